@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class QWidget;
+class QPrinter;
+
+// Every question the program asks the user goes through this seam, so that windows never
+// open a modal box of their own and tests can answer from a script.
+enum class MsgIcon { None, Error, Information, Exclamation, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class MsgResult { Ok, Cancel, Yes, No, Retry };
+
+class Interaction {
+public:
+    virtual ~Interaction() = default;
+
+    virtual MsgResult message(QWidget* parent, MsgIcon icon, const QString& title,
+                              const QString& text, MsgButtons buttons) = 0;
+    // nullopt when the user cancels.
+    virtual std::optional<QString> input(QWidget* parent, const QString& title,
+                                         const QString& prompt, const QString& initial,
+                                         bool masked) = 0;
+    // filters are "Descrizione (*.ext)" entries; selected is the index preselected.
+    // An empty result means the user cancelled.
+    virtual QString openFile(QWidget* parent, const QString& title, const QString& folder,
+                             const QStringList& filters, int selected) = 0;
+    virtual QString saveFile(QWidget* parent, const QString& title, const QString& folder,
+                             const QStringList& filters, int selected) = 0;
+    virtual QString chooseFolder(QWidget* parent, const QString& title, const QString& folder) = 0;
+    // Shows the printer dialog on printer; false when the user cancels.
+    virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;
+    virtual void beep() = 0;
+};
+
+// The seam in use; the Qt one unless something else was installed.
+Interaction& ui();
+// Installs a new seam and returns the previous one.
+std::unique_ptr<Interaction> installInteraction(std::unique_ptr<Interaction> seam);
+
+// Shorthand for the plain message box titled with the application title.
+MsgResult messaggio(const QString& text, MsgIcon icon = MsgIcon::None,
+                    MsgButtons buttons = MsgButtons::Ok, QWidget* parent = nullptr);

@@ -1,0 +1,395 @@
+#include "shell/MDIForm1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include "shell/Applicazione.h"
+#include "shell/Formato.h"
+#include "shell/Interaction.h"
+#include "shell/Modulo1.h"
+
+namespace {
+MDIForm1* gIstanza = nullptr;
+
+const QStringList& comandiDati() {
+    static const QStringList ids = {
+        QStringLiteral("ID_Menu"),    QStringLiteral("ID_GestioneDati"),
+        QStringLiteral("ID_Aiuto"),   QStringLiteral("ID_Carico"),
+        QStringLiteral("ID_Scarico"), QStringLiteral("ID_Password"),
+        QStringLiteral("ID_Stampa")};
+    return ids;
+}
+}  // namespace
+
+MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
+    gIstanza = this;
+    setObjectName(QStringLiteral("MDIForm1"));
+    area_ = new QMdiArea(this);
+    area_->setObjectName(QStringLiteral("area"));
+    area_->setBackground(Qt::black);
+    setCentralWidget(area_);
+    creaComandi();
+    creaBarraStato();
+
+    // The dispatcher table: identifier -> handler.
+    const auto voce = [this](const char* id, const char* nome, Gestore g) {
+        tabella_.insert(QString::fromLatin1(id), Voce{QString::fromLatin1(nome), g});
+    };
+    voce("ID_Menu", "nessunaAzione", &MDIForm1::nessunaAzione);
+    voce("ID_GestioneDati", "nessunaAzione", &MDIForm1::nessunaAzione);
+    voce("ID_Aiuto", "nessunaAzione", &MDIForm1::nessunaAzione);
+    voce("ID_Inventario", "nessunaAzione", &MDIForm1::nessunaAzione);
+    voce("ID_Scadenze", "apriScadenze", &MDIForm1::apriScadenze);
+    voce("ID_VisualizzaCampionario", "apriCampionario", &MDIForm1::apriCampionario);
+    voce("ID_Visualizza", "apriMovimenti", &MDIForm1::apriMovimenti);
+    voce("ID_Configurazione", "apriConfigurazione", &MDIForm1::apriConfigurazione);
+    voce("ID_Backup", "apriBackup", &MDIForm1::apriBackup);
+    voce("ID_Compattamento", "Compattamento", &MDIForm1::Compattamento);
+    voce("ID_Recupero", "Recupero", &MDIForm1::Recupero);
+    voce("ID_Uscita", "Uscita", &MDIForm1::Uscita);
+    voce("ID_VisualGuadagni", "apriStoricoVendite", &MDIForm1::apriStoricoVendite);
+    voce("ID_AnagraficaAzienda", "apriAzienda", &MDIForm1::apriAzienda);
+    voce("ID_AnagraficaFornitori", "apriFornitori", &MDIForm1::apriFornitori);
+    voce("ID_AnagraficaProdotti", "apriProdotti", &MDIForm1::apriProdotti);
+    voce("ID_StampeRiepilogative", "Stampe", &MDIForm1::Stampe);
+    voce("ID_Documentazione", "apriGuida", &MDIForm1::apriGuida);
+    voce("ID_Supporto", "apriGuida", &MDIForm1::apriGuida);
+    voce("ID_Informazioni", "apriInformazioni", &MDIForm1::apriInformazioni);
+    voce("ID_Versione", "apriVersione", &MDIForm1::apriVersione);
+    voce("ID_Carico", "apriCarico", &MDIForm1::apriCarico);
+    voce("ID_Scarico", "apriScarico", &MDIForm1::apriScarico);
+    voce("ID_Stampa", "apriEtichette", &MDIForm1::apriEtichette);
+    voce("ID_Password", "passwordCaricoScarico", &MDIForm1::passwordCaricoScarico);
+}
+
+MDIForm1::~MDIForm1() {
+    if (gIstanza == this) gIstanza = nullptr;
+}
+
+MDIForm1* MDIForm1::istanza() { return gIstanza; }
+
+QAction* MDIForm1::nuovoComando(const QString& id, const QString& caption, const QString& tip) {
+    auto* a = new QAction(caption, this);
+    a->setObjectName(id);
+    if (!tip.isEmpty()) a->setToolTip(tip);
+    connect(a, &QAction::triggered, this, [this, id] { Esegui(id); });
+    comandi_.insert(id, a);
+    ordine_.append(id);
+    return a;
+}
+
+void MDIForm1::creaComandi() {
+    const auto c = [this](const char* id, const QString& caption, const QString& tip = {}) {
+        return nuovoComando(QString::fromLatin1(id), caption, tip);
+    };
+    const auto menu = [this](const char* id, const QString& caption) {
+        QMenu* m = menuBar()->addMenu(caption);
+        m->setObjectName(QString::fromLatin1(id) + QStringLiteral("_menu"));
+        QAction* a = m->menuAction();
+        a->setObjectName(QString::fromLatin1(id));
+        comandi_.insert(a->objectName(), a);
+        ordine_.append(a->objectName());
+        connect(m, &QMenu::aboutToShow, this, [this, id] { Esegui(QString::fromLatin1(id)); });
+        return m;
+    };
+
+    QMenu* m = menu("ID_Menu", QStringLiteral("Menu"));
+    m->addAction(c("ID_Backup", QStringLiteral("Backup/Ripristino Dati...")));
+    m->addSeparator();
+    m->addAction(c("ID_Compattamento", QStringLiteral("Compattamento Dati in Archivio")));
+    m->addAction(c("ID_Recupero", QStringLiteral("Recupero Dati in Archivio")));
+    m->addSeparator();
+    QAction* scadenze = c("ID_Scadenze", QStringLiteral("Gestione Scadenze"));
+    m->addAction(scadenze);
+    m->addSeparator();
+    m->addAction(c("ID_Configurazione", QStringLiteral("Configurazione")));
+    m->addSeparator();
+    m->addAction(c("ID_Uscita", QStringLiteral("Uscita")));
+
+    QMenu* g = menu("ID_GestioneDati", QStringLiteral("Gestione Dati"));
+    g->addAction(c("ID_AnagraficaAzienda", QStringLiteral("Anagrafica Azienda")));
+    g->addAction(c("ID_AnagraficaFornitori", QStringLiteral("Anagrafica Fornitori")));
+    g->addAction(c("ID_AnagraficaProdotti", QStringLiteral("Anagrafica Prodotti")));
+    g->addSeparator();
+    QAction* campionario =
+        c("ID_VisualizzaCampionario", QStringLiteral("Visualizza Acquista Campionario"));
+    g->addAction(campionario);
+    QAction* visualizza =
+        c("ID_Visualizza", QStringLiteral("Visualizza Operazioni di Carico/Scarico"));
+    g->addAction(visualizza);
+    QAction* guadagni = c("ID_VisualGuadagni", QStringLiteral("Visualizza Storico Vendite"));
+    g->addAction(guadagni);
+    QAction* inventario = c("ID_Inventario", QStringLiteral("Aggiorna Dati Inventario"));
+    g->addAction(inventario);
+    g->addSeparator();
+    QAction* etichette = c("ID_Stampa", QStringLiteral("Stampa Etichette"));
+    g->addAction(etichette);
+    g->addSeparator();
+    g->addAction(c("ID_StampeRiepilogative", QStringLiteral("Stampa Elenco Prodotti")));
+
+    QMenu* h = menu("ID_Aiuto", QStringLiteral("Aiuto"));
+    h->addAction(c("ID_Documentazione", QStringLiteral("Documentazione in Linea")));
+    h->addAction(c("ID_Supporto", QStringLiteral("Supporto Prodotto")));
+    h->addSeparator();
+    h->addAction(c("ID_Informazioni", QStringLiteral("Informazioni sul Prodotto")));
+    h->addAction(c("ID_Versione", QStringLiteral("Informazioni sulla Versione")));
+
+    // The toolbar shares the menu entries' actions where the identifier is the same; its
+    // own captions are set on the buttons.
+    QToolBar* bar = addToolBar(QStringLiteral("Comandi"));
+    bar->setObjectName(QStringLiteral("BarraComandi"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addAction(c("ID_Carico", QStringLiteral("Carico/Reso"), QStringLiteral("Carico Prodotti")));
+    bar->addAction(c("ID_Scarico", QStringLiteral("Scarico"), QStringLiteral("Scarico Prodotti")));
+    bar->addAction(etichette);
+    bar->addAction(inventario);
+    inventario->setIconText(QStringLiteral("Inventario"));
+    bar->addAction(visualizza);
+    bar->addAction(
+        c("ID_Password", QStringLiteral("Password"), QStringLiteral("Password Carico/Scarico")));
+    bar->addAction(guadagni);
+    bar->addAction(campionario);
+    bar->addAction(scadenze);
+
+}
+
+void MDIForm1::creaBarraStato() {
+    testoStato_ = new QLabel(titoloApplicazione(), this);
+    testoStato_->setObjectName(QStringLiteral("PannelloTesto"));
+    dataStato_ = new QLabel(this);
+    dataStato_->setObjectName(QStringLiteral("PannelloData"));
+    oraStato_ = new QLabel(this);
+    oraStato_->setObjectName(QStringLiteral("PannelloOra"));
+    statusBar()->addWidget(testoStato_, 1);
+    statusBar()->addPermanentWidget(dataStato_);
+    statusBar()->addPermanentWidget(oraStato_);
+    orologio_ = new QTimer(this);
+    orologio_->setInterval(1000);
+    connect(orologio_, &QTimer::timeout, this, &MDIForm1::aggiornaOra);
+    orologio_->start();
+    aggiornaOra();
+}
+
+void MDIForm1::aggiornaOra() {
+    const QDateTime ora = Orologio::adesso();
+    dataStato_->setText(QStringLiteral("\U0001F4C5 ") + Formato::data(ora.date()));
+    oraStato_->setText(QStringLiteral("\U0001F552 ") +
+                       ora.time().toString(QStringLiteral("HH:mm:ss")));
+}
+
+QAction* MDIForm1::comando(const QString& id) const { return comandi_.value(id); }
+
+QStringList MDIForm1::identificatori() const { return ordine_; }
+
+void MDIForm1::Esegui(const QString& id) {
+    const auto it = tabella_.constFind(id);
+    if (it == tabella_.constEnd()) return;  // any other identifier: nothing
+    emit comandoInviato(id, it->nome);
+    (this->*(it->gestore))();
+}
+
+void MDIForm1::DisabilitaComandi() {
+    for (const QString& id : comandiDati())
+        if (QAction* a = comando(id)) a->setEnabled(false);
+}
+
+void MDIForm1::AbilitaComandi() {
+    for (const QString& id : comandiDati())
+        if (QAction* a = comando(id)) a->setEnabled(true);
+}
+
+void DisabilitaComandi() {
+    if (MDIForm1* m = MDIForm1::istanza()) m->DisabilitaComandi();
+}
+
+void AbilitaComandi() {
+    if (MDIForm1* m = MDIForm1::istanza()) m->AbilitaComandi();
+}
+
+void MDIForm1::apriFiglia(QWidget* finestra) {
+    finestra->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* sub = area_->addSubWindow(finestra);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    finestra->show();
+}
+
+// ---------------------------------------------------------------- start-up
+
+bool MDIForm1::avvia(const QStringList& argomenti) {
+    // 1. The program folder becomes the current folder, so bare file names resolve there.
+    const QString cartella = cartellaProgramma();
+    QDir().mkpath(cartella);
+    QDir::setCurrent(cartella);
+    // A new program folder (no main database yet) gets the shipped logo; one the shop
+    // removed later stays removed.
+    const QString logo = fileProgramma(QStringLiteral("logo"));
+    if (!QFileInfo::exists(fileProgramma(QStringLiteral("Archivio.mdb"))) &&
+        !QFileInfo::exists(logo) && QFile::copy(QStringLiteral(":/logo.png"), logo))
+        QFile(logo).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                   QFileDevice::ReadGroup | QFileDevice::ReadOther);
+
+    // 2.-3. Caption and full-screen placement.
+    setWindowTitle(QStringLiteral("Calzoria - Gestione Negozi di Abbigliamento e Calzature."));
+    if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
+
+    // 4. Background.
+    componiSfondo();
+
+    // 5. Settings key, then "/u" alone clears the start-up password.
+    PrimaImpostazione();
+    if (argomenti.join(QLatin1Char(' ')) == QStringLiteral("/u"))
+        ScriviTesto(QStringLiteral("Password"), QString());
+
+    // 6. Start-up password gate.
+    if (!passwordAvvio()) return false;
+
+    // 7. Splash.
+    mostraSplash();
+
+    // 8.-10.
+    AbilitaComandi();
+    GiaAttivato = false;
+    cancellaTemporanei();
+
+    // 11. Deadlines due soon; nothing here may stop the start-up.
+    try {
+        mostraScadenze(false);
+    } catch (...) {
+    }
+    return true;
+}
+
+void MDIForm1::componiSfondo() {
+    const QSize schermo = QGuiApplication::primaryScreen()
+                              ? QGuiApplication::primaryScreen()->geometry().size()
+                              : QSize(1024, 768);
+    QImage sfondo(schermo, QImage::Format_RGB32);
+    sfondo.fill(Qt::white);
+    // The file "logo" has no extension: the reader tells the format from its content.
+    QImageReader reader(fileProgramma(QStringLiteral("logo")));
+    const QImage logo = reader.read();
+    if (!logo.isNull()) {
+        QPainter p(&sfondo);
+        p.drawImage((sfondo.width() - logo.width()) / 2, (sfondo.height() - logo.height()) / 2,
+                    logo);
+    }
+    area_->setBackground(QBrush(QPixmap::fromImage(sfondo)));
+}
+
+void MDIForm1::cancellaTemporanei() {
+    QDir dir(cartellaProgramma());
+    const QStringList temporanei =
+        dir.entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& nome : temporanei) dir.remove(nome);  // failures are ignored
+}
+
+void MDIForm1::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // A maximised main window goes back at once to its normal, full-screen state.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
+        QTimer::singleShot(0, this, [this] {
+            setWindowState(windowState() & ~Qt::WindowMaximized);
+        });
+}
+
+// ---------------------------------------------------------------- exit
+
+bool MDIForm1::chiediUscita() {
+    if (LeggiTesto(QStringLiteral("Uscita")) != QStringLiteral("1")) return true;
+    return ui().message(this, MsgIcon::Question, titoloApplicazione(),
+                        QStringLiteral("Si desidera uscire dal programma ") +
+                            titoloApplicazione() + QStringLiteral(" ?"),
+                        MsgButtons::YesNo) == MsgResult::Yes;
+}
+
+void MDIForm1::terminaProgramma() {
+    terminato_ = true;
+    emit fineProgramma();
+    // Ends at once: no window is asked to close.
+    QCoreApplication::exit(0);
+}
+
+void MDIForm1::Uscita() {
+    if (chiediUscita()) terminaProgramma();
+}
+
+void MDIForm1::closeEvent(QCloseEvent* event) {
+    if (terminato_) {
+        event->accept();
+        return;
+    }
+    // The close itself is refused; the program ends on its own when it should.
+    event->ignore();
+    cancellaTemporanei();
+    QCoreApplication::processEvents();
+    if (chiediUscita()) terminaProgramma();
+}
+
+// ---------------------------------------------------------------- commands
+
+void MDIForm1::nessunaAzione() {}
+
+void MDIForm1::apriGuida() {
+    ui().message(this, MsgIcon::Information, titoloApplicazione(),
+                 QStringLiteral("Guida non disponibile."), MsgButtons::Ok);
+}
+
+void MDIForm1::apriMovimenti() {
+    if (!controlloCaricoScarico()) return;
+    if (ui().message(this, MsgIcon::None, titoloApplicazione(),
+                     QStringLiteral("ATTENZIONE LE MODIFICHE IN QUESTA SEZIONE NON POTRANNO PIU' "
+                                    "ESSERE ANNULLATE.\r\nCONTINUARE UGUALMENTE ?"),
+                     MsgButtons::YesNo) != MsgResult::Yes)
+        return;
+    // The movement log window comes with the stock subsystem.
+}
+
+void MDIForm1::apriProdotti() {
+    GiaAttivato = false;
+    // The product card comes with the catalogue; it switches the commands off itself.
+}
+
+void MDIForm1::apriCarico() { apriCaricoScarico(QStringLiteral("CARICO PRODOTTI")); }
+void MDIForm1::apriScarico() { apriCaricoScarico(QStringLiteral("SCARICO PRODOTTI")); }
+
+void MDIForm1::apriCaricoScarico(const QString& caption) {
+    if (!controlloCaricoScarico()) return;
+    Q_UNUSED(caption);  // the goods-in and goods-out window comes with the stock subsystem
+}
+
+void MDIForm1::apriScadenze() { mostraScadenze(true); }
+
+// Windows that later parts of the program bring; until then these do nothing.
+void MDIForm1::apriCampionario() {}
+void MDIForm1::apriConfigurazione() {}
+void MDIForm1::apriBackup() {}
+void MDIForm1::Compattamento() {}
+void MDIForm1::Recupero() {}
+void MDIForm1::apriStoricoVendite() {}
+void MDIForm1::apriAzienda() {}
+void MDIForm1::apriFornitori() {}
+void MDIForm1::apriInformazioni() {}
+void MDIForm1::apriVersione() {}
+void MDIForm1::apriEtichette() {}
+void MDIForm1::passwordCaricoScarico() {}
+void MDIForm1::Stampe() {}
+bool MDIForm1::passwordAvvio() { return true; }
+void MDIForm1::mostraSplash() {}
+void MDIForm1::mostraScadenze(bool apertoDaUtente) { Q_UNUSED(apertoDaUtente); }
+bool MDIForm1::controlloCaricoScarico() { return true; }

@@ -1,0 +1,130 @@
+#include <QFile>
+#include <QSettings>
+
+#include "shell/Modulo1.h"
+#include "support/Fixture.h"
+
+class TestImpostazioni : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        Fixture::azzera();
+        PrimaImpostazione();
+    }
+    void cleanup() { VERIFICA_DIALOGHI(); }
+
+    void chiaveDalTitolo() {
+        QCOMPARE(chiaveImpostazioni(), QStringLiteral("Software\\Quintavo\\Calzoria\\Settings"));
+    }
+
+    void valoreMancanteLeggeTestoVuoto() {
+        ValoreImpostazione = QStringLiteral("vecchio");
+        LeggiImpostazione(chiaveImpostazioni(), QStringLiteral("NonEsiste"));
+        QCOMPARE(ValoreImpostazione.typeId(), QMetaType::QString);
+        QCOMPARE(ValoreImpostazione.toString(), QString());
+
+        ValoreImpostazione = 42;
+        LeggiImpostazione(QStringLiteral("Software\\Quintavo\\Altro\\Settings"),
+                          QStringLiteral("Elimina"));
+        QCOMPARE(ValoreImpostazione.toString(), QString());
+    }
+
+    void testoRiletto() {
+        ScriviImpostazione(chiaveImpostazioni(), QStringLiteral("Stampa"), QStringLiteral("1"),
+                           REG_SZ);
+        LeggiImpostazione(chiaveImpostazioni(), QStringLiteral("Stampa"));
+        QCOMPARE(ValoreImpostazione.toString(), QStringLiteral("1"));
+        // Accented text and a value holding a NUL: the text before the NUL comes back.
+        ScriviTesto(QStringLiteral("Path Interno"), QStringLiteral("/home/negozio/copie è"));
+        QCOMPARE(LeggiTesto(QStringLiteral("Path Interno")), QStringLiteral("/home/negozio/copie è"));
+        ScriviTesto(QStringLiteral("CarattereNome"), QStringLiteral("Arial") + QChar(0) +
+                                                         QStringLiteral("resto"));
+        QCOMPARE(LeggiTesto(QStringLiteral("CarattereNome")), QStringLiteral("Arial"));
+    }
+
+    void tipiNonTesto() {
+        ScriviImpostazione(chiaveImpostazioni(), QStringLiteral("Numero"), 5, REG_DWORD);
+        LeggiImpostazione(chiaveImpostazioni(), QStringLiteral("Numero"));
+        QCOMPARE(ValoreImpostazione.typeId(), QMetaType::Int);
+        QCOMPARE(ValoreImpostazione.toInt(), 5);
+        // A reader that wants text gets the decimal text.
+        QCOMPARE(LeggiTesto(QStringLiteral("Numero")), QStringLiteral("5"));
+
+        ScriviImpostazione(chiaveImpostazioni(), QStringLiteral("Negativo"), -7, REG_DWORD);
+        LeggiImpostazione(chiaveImpostazioni(), QStringLiteral("Negativo"));
+        QCOMPARE(ValoreImpostazione.toInt(), -7);
+
+        ScriviValoreGrezzo(chiaveImpostazioni(), QStringLiteral("Binario"),
+                           QByteArray("\x01\x02", 2));
+        ValoreImpostazione = QStringLiteral("x");
+        LeggiImpostazione(chiaveImpostazioni(), QStringLiteral("Binario"));
+        QCOMPARE(ValoreImpostazione.toString(), QString());
+
+        ScriviValoreGrezzo(chiaveImpostazioni(), QStringLiteral("Multi"),
+                           QStringList{QStringLiteral("primo"), QStringLiteral("secondo")});
+        QCOMPARE(LeggiTesto(QStringLiteral("Multi")), QStringLiteral("primo"));
+
+        // Types other than text and number write nothing.
+        ScriviImpostazione(chiaveImpostazioni(), QStringLiteral("Altro"), QStringLiteral("1"),
+                           REG_BINARY);
+        QCOMPARE(LeggiTesto(QStringLiteral("Altro")), QString());
+    }
+
+    void scritturaNonCreaLaChiave() {
+        const QString altra = QStringLiteral("Software\\Quintavo\\Prova\\Settings");
+        ScriviImpostazione(altra, QStringLiteral("Elimina"), QStringLiteral("1"));
+        QVERIFY(!EsisteChiave(altra));
+        LeggiImpostazione(altra, QStringLiteral("Elimina"));
+        QCOMPARE(ValoreImpostazione.toString(), QString());
+        CreaChiave(altra);
+        QVERIFY(EsisteChiave(altra));
+        CreaChiave(altra);  // a second time changes nothing
+        ScriviImpostazione(altra, QStringLiteral("Elimina"), QStringLiteral("1"));
+        LeggiImpostazione(altra, QStringLiteral("Elimina"));
+        QCOMPARE(ValoreImpostazione.toString(), QStringLiteral("1"));
+    }
+
+    void primaImpostazione_data() {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("valore");
+        QTest::newRow("Elimina") << "Elimina" << "1";
+        QTest::newRow("Aggiungi") << "Aggiungi" << "0";
+        QTest::newRow("About") << "About" << "1";
+        QTest::newRow("Uscita") << "Uscita" << "1";
+        QTest::newRow("Stampa") << "Stampa" << "1";
+        QTest::newRow("OnPassword") << "OnPassword" << "0";
+        QTest::newRow("Password") << "Password" << "";
+        QTest::newRow("Conferma") << "Conferma" << "1";
+        QTest::newRow("Porta COM mancante") << "Porta COM" << "";
+    }
+    void primaImpostazione() {
+        QFETCH(QString, nome);
+        QFETCH(QString, valore);
+        // The key deleted by hand: the next set-up writes the first-time values again.
+        QFile::remove(fileImpostazioni());
+        QVERIFY(!EsisteChiave(chiaveImpostazioni()));
+        QVERIFY(PrimaImpostazione());
+        QCOMPARE(LeggiTesto(nome), valore);
+    }
+
+    void chiaveEsistenteNonToccata() {
+        ScriviTesto(QStringLiteral("Elimina"), QStringLiteral("0"));
+        ScriviTesto(QStringLiteral("Password"), QStringLiteral("segreta"));
+        QVERIFY(!PrimaImpostazione());
+        QCOMPARE(LeggiTesto(QStringLiteral("Elimina")), QStringLiteral("0"));
+        QCOMPARE(LeggiTesto(QStringLiteral("Password")), QStringLiteral("segreta"));
+    }
+
+    void fileLeggibileDaChiunqueLoApra() {
+        // The store is a plain INI file: a value set by hand is read as text.
+        {
+            QSettings s(fileImpostazioni(), QSettings::IniFormat);
+            s.setValue(QStringLiteral("Software/Quintavo/Calzoria/Settings/Porta COM"),
+                       QStringLiteral("3"));
+        }
+        QCOMPARE(LeggiTesto(QStringLiteral("Porta COM")), QStringLiteral("3"));
+    }
+};
+
+CALZORIA_TEST_MAIN(TestImpostazioni)
+#include "tst_impostazioni.moc"

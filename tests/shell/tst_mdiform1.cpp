@@ -1,0 +1,283 @@
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QMdiArea>
+#include <QMenu>
+#include <QSignalSpy>
+
+#include "shell/Applicazione.h"
+#include "shell/Avvio.h"
+#include "shell/MDIForm1.h"
+#include "shell/Modulo1.h"
+#include "support/Fixture.h"
+
+namespace {
+void tocca(const QString& nome) {
+    QFile f(Fixture::cartella() + QLatin1Char('/') + nome);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("x");
+}
+bool esiste(const QString& nome) {
+    return QFile::exists(Fixture::cartella() + QLatin1Char('/') + nome);
+}
+}  // namespace
+
+class TestMDIForm1 : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { Fixture::azzera(); }
+    void cleanup() { VERIFICA_DIALOGHI(); }
+
+    void avvioPrepara() {
+        tocca(QStringLiteral("vecchio.tmp"));
+        tocca(QStringLiteral("tenere.dat"));
+        MDIForm1 w;
+        QVERIFY(w.avvia({}));
+        QCOMPARE(w.windowTitle(),
+                 QStringLiteral("Calzoria - Gestione Negozi di Abbigliamento e Calzature."));
+        QCOMPARE(QDir::currentPath(), Fixture::cartella());
+        QVERIFY(EsisteChiave(chiaveImpostazioni()));
+        QCOMPARE(LeggiTesto(QStringLiteral("Uscita")), QStringLiteral("1"));
+        QVERIFY(!esiste(QStringLiteral("vecchio.tmp")));
+        QVERIFY(esiste(QStringLiteral("tenere.dat")));
+        QVERIFY(esiste(QStringLiteral("logo")));  // shipped logo copied at first start
+        for (const QString& id : w.identificatori())
+            QVERIFY2(w.comando(id)->isEnabled(), qPrintable(id));
+        QVERIFY(!GiaAttivato);
+    }
+
+    void sfondo_data() {
+        QTest::addColumn<QByteArray>("logo");  // empty: no file
+        QTest::newRow("logo") << QByteArray("png");
+        QTest::newRow("mancante") << QByteArray();
+        QTest::newRow("illeggibile") << QByteArray("non è un'immagine");
+    }
+    void sfondo() {
+        QFETCH(QByteArray, logo);
+        if (logo == "png") {
+            Fixture::copiaInCartella(QStringLiteral(":/logo.png"), QStringLiteral("logo"));
+        } else if (!logo.isEmpty()) {
+            QFile f(Fixture::cartella() + QStringLiteral("/logo"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(logo);
+        }
+        MDIForm1 w;
+        // Not a first start: the shipped logo is not copied again.
+        tocca(QStringLiteral("Archivio.mdb"));
+        QVERIFY(w.avvia({}));
+        const QImage img = w.area()->background().textureImage();
+        QVERIFY(!img.isNull());
+        QCOMPARE(img.pixelColor(0, 0), QColor(Qt::white));
+        // The logo, centred, has coloured pixels on its middle row.
+        bool colorato = false;
+        for (int x = 0; x < img.width() && !colorato; ++x)
+            colorato = img.pixelColor(x, img.height() / 2 - 20) != QColor(Qt::white);
+        for (int y = 0; y < img.height() && !colorato; ++y)
+            colorato = img.pixelColor(img.width() / 2, y) != QColor(Qt::white);
+        QCOMPARE(colorato, logo == "png");
+    }
+
+    void comandi_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("tooltip");
+        QTest::addColumn<QString>("gestore");
+        const auto r = [](const char* id, const char* caption, const char* tip, const char* g) {
+            QTest::newRow(id) << QString::fromLatin1(id) << QString::fromUtf8(caption)
+                              << QString::fromUtf8(tip) << QString::fromLatin1(g);
+        };
+        r("ID_Menu", "Menu", "", "nessunaAzione");
+        r("ID_Backup", "Backup/Ripristino Dati...", "", "apriBackup");
+        r("ID_Compattamento", "Compattamento Dati in Archivio", "", "Compattamento");
+        r("ID_Recupero", "Recupero Dati in Archivio", "", "Recupero");
+        r("ID_Scadenze", "Gestione Scadenze", "", "apriScadenze");
+        r("ID_Configurazione", "Configurazione", "", "apriConfigurazione");
+        r("ID_GestioneDati", "Gestione Dati", "", "nessunaAzione");
+        r("ID_AnagraficaAzienda", "Anagrafica Azienda", "", "apriAzienda");
+        r("ID_AnagraficaFornitori", "Anagrafica Fornitori", "", "apriFornitori");
+        r("ID_AnagraficaProdotti", "Anagrafica Prodotti", "", "apriProdotti");
+        r("ID_VisualizzaCampionario", "Visualizza Acquista Campionario", "", "apriCampionario");
+        r("ID_VisualGuadagni", "Visualizza Storico Vendite", "", "apriStoricoVendite");
+        r("ID_Inventario", "Aggiorna Dati Inventario", "", "nessunaAzione");
+        r("ID_Stampa", "Stampa Etichette", "", "apriEtichette");
+        r("ID_StampeRiepilogative", "Stampa Elenco Prodotti", "", "Stampe");
+        r("ID_Aiuto", "Aiuto", "", "nessunaAzione");
+        r("ID_Informazioni", "Informazioni sul Prodotto", "", "apriInformazioni");
+        r("ID_Versione", "Informazioni sulla Versione", "", "apriVersione");
+        r("ID_Carico", "Carico/Reso", "Carico Prodotti", "apriCarico");
+        r("ID_Scarico", "Scarico", "Scarico Prodotti", "apriScarico");
+        r("ID_Password", "Password", "Password Carico/Scarico", "passwordCaricoScarico");
+    }
+    void comandi() {
+        QFETCH(QString, id);
+        QFETCH(QString, caption);
+        QFETCH(QString, tooltip);
+        QFETCH(QString, gestore);
+        MDIForm1 w;
+        QAction* a = w.comando(id);
+        QVERIFY(a);
+        QCOMPARE(a->objectName(), id);
+        QCOMPARE(a->text(), caption);
+        if (!tooltip.isEmpty()) QCOMPARE(a->toolTip(), tooltip);
+        QSignalSpy spy(&w, &MDIForm1::comandoInviato);
+        a->trigger();
+        if (a->menu()) w.Esegui(id);  // a menu title only opens its menu
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.first().at(1).toString(), gestore);
+    }
+
+    void identificatoriSconosciuti() {
+        MDIForm1 w;
+        QSignalSpy spy(&w, &MDIForm1::comandoInviato);
+        w.Esegui(QStringLiteral("id_uscita"));  // compared case-sensitively
+        w.Esegui(QStringLiteral("ID_Nulla"));
+        QCOMPARE(spy.size(), 0);
+        QVERIFY(!w.terminato());
+    }
+
+    void guida_data() {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("documentazione") << "ID_Documentazione";
+        QTest::newRow("supporto") << "ID_Supporto";
+    }
+    void guida() {
+        QFETCH(QString, id);
+        MDIForm1 w;
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        w.comando(id)->trigger();
+        QCOMPARE(Fixture::dialoghi().lastText(), QStringLiteral("Guida non disponibile."));
+        QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Information);
+    }
+
+    void barraStrumenti() {
+        MDIForm1 w;
+        // The toolbar caption of "ID_Inventario" is shorter than its menu entry.
+        QCOMPARE(w.comando(QStringLiteral("ID_Inventario"))->iconText(),
+                 QStringLiteral("Inventario"));
+        QVERIFY(w.findChild<QWidget*>(QStringLiteral("PannelloData")));
+        QVERIFY(w.findChild<QWidget*>(QStringLiteral("PannelloOra")));
+    }
+
+    void abilitaDisabilita() {
+        MDIForm1 w;
+        const QStringList spenti = QStringLiteral(
+                                       "ID_Menu ID_GestioneDati ID_Aiuto ID_Carico ID_Scarico "
+                                       "ID_Password ID_Stampa")
+                                       .split(QLatin1Char(' '));
+        w.DisabilitaComandi();
+        for (const QString& id : w.identificatori())
+            QVERIFY2(w.comando(id)->isEnabled() == !spenti.contains(id), qPrintable(id));
+        // The stand-alone buttons stay usable.
+        for (const char* id : {"ID_Scadenze", "ID_Visualizza", "ID_VisualGuadagni",
+                               "ID_VisualizzaCampionario", "ID_Inventario"})
+            QVERIFY(w.comando(QString::fromLatin1(id))->isEnabled());
+        w.AbilitaComandi();
+        for (const QString& id : w.identificatori()) QVERIFY(w.comando(id)->isEnabled());
+    }
+
+    void avvisoMovimenti() {
+        MDIForm1 w;
+        w.avvia({});
+        Fixture::dialoghi().answerMessage(MsgResult::No);
+        w.comando(QStringLiteral("ID_Visualizza"))->trigger();
+        const auto& q = Fixture::dialoghi().asked().last();
+        QCOMPARE(q.text, QStringLiteral("ATTENZIONE LE MODIFICHE IN QUESTA SEZIONE NON POTRANNO "
+                                        "PIU' ESSERE ANNULLATE.\r\nCONTINUARE UGUALMENTE ?"));
+        QCOMPARE(q.icon, MsgIcon::None);
+        QCOMPARE(q.buttons, MsgButtons::YesNo);
+        QVERIFY(w.area()->subWindowList().isEmpty());
+        QVERIFY(w.comando(QStringLiteral("ID_Carico"))->isEnabled());
+    }
+
+    void passwordDaRigaDiComando_data() {
+        QTest::addColumn<QStringList>("argomenti");
+        QTest::addColumn<QString>("dopo");
+        const auto args = [](const char* riga) {
+            return QString::fromLatin1(riga).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        };
+        QTest::newRow("/u") << args("/u") << "";
+        QTest::newRow("/u x") << args("/u x") << "segreta";
+        QTest::newRow("/U") << args("/U") << "segreta";
+        QTest::newRow("nessuno") << args("") << "segreta";
+    }
+    void passwordDaRigaDiComando() {
+        QFETCH(QStringList, argomenti);
+        QFETCH(QString, dopo);
+        PrimaImpostazione();
+        ScriviTesto(QStringLiteral("Password"), QStringLiteral("segreta"));
+        MDIForm1 w;
+        QVERIFY(w.avvia(argomenti));
+        QCOMPARE(LeggiTesto(QStringLiteral("Password")), dopo);
+    }
+
+    void uscita_data() {
+        QTest::addColumn<QString>("impostazione");
+        QTest::addColumn<int>("risposta");  // -1: no question expected
+        QTest::addColumn<bool>("chiusa");
+        QTest::newRow("1 sì") << "1" << int(MsgResult::Yes) << true;
+        QTest::newRow("1 no") << "1" << int(MsgResult::No) << false;
+        QTest::newRow("0") << "0" << -1 << true;
+        QTest::newRow("vuota") << "" << -1 << true;
+    }
+    void uscita() {
+        QFETCH(QString, impostazione);
+        QFETCH(int, risposta);
+        QFETCH(bool, chiusa);
+        MDIForm1 w;
+        w.avvia({});
+        ScriviTesto(QStringLiteral("Uscita"), impostazione);
+        if (risposta >= 0) Fixture::dialoghi().answerMessage(MsgResult(risposta));
+        w.comando(QStringLiteral("ID_Uscita"))->trigger();
+        QCOMPARE(w.terminato(), chiusa);
+        if (risposta >= 0) {
+            QCOMPARE(Fixture::dialoghi().lastText(),
+                     QStringLiteral("Si desidera uscire dal programma Calzoria ?"));
+            QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Question);
+        }
+    }
+    void chiusura_data() { uscita_data(); }
+    void chiusura() {
+        QFETCH(QString, impostazione);
+        QFETCH(int, risposta);
+        QFETCH(bool, chiusa);
+        MDIForm1 w;
+        w.avvia({});
+        w.show();
+        ScriviTesto(QStringLiteral("Uscita"), impostazione);
+        tocca(QStringLiteral("lavoro.tmp"));
+        if (risposta >= 0) Fixture::dialoghi().answerMessage(MsgResult(risposta));
+        QSignalSpy fine(&w, &MDIForm1::fineProgramma);
+        w.close();
+        QCOMPARE(w.terminato(), chiusa);
+        QCOMPARE(fine.size(), chiusa ? 1 : 0);
+        // Temporary files are gone whatever the answer.
+        QVERIFY(!esiste(QStringLiteral("lavoro.tmp")));
+        if (!chiusa) QVERIFY(w.isVisible());
+    }
+
+    void massimizzataTornaNormale() {
+        MDIForm1 w;
+        w.avvia({});
+        w.show();
+        w.setWindowState(Qt::WindowMaximized);
+        QTRY_VERIFY(!(w.windowState() & Qt::WindowMaximized));
+    }
+
+    void secondaIstanzaRifiutata() {
+        QLockFile altra(fileIstanza());
+        QVERIFY(altra.tryLock(0));
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        const int codice = Avvio(*qApp, {});
+        QCOMPARE(codice, 1);
+        QCOMPARE(Fixture::dialoghi().lastText(),
+                 QStringLiteral("Una istanza di Calzoria è già in esecuzione."));
+        QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Error);
+        // Nothing of the program folder or the settings was touched.
+        QVERIFY(QDir(Fixture::cartella()).isEmpty());
+        QVERIFY(!EsisteChiave(chiaveImpostazioni()));
+    }
+};
+
+CALZORIA_TEST_MAIN(TestMDIForm1)
+#include "tst_mdiform1.moc"
