@@ -18,7 +18,9 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "data/Schema.h"
 #include "shell/Applicazione.h"
+#include "shell/Module1.h"
 #include "shell/Formato.h"
 #include "shell/Interaction.h"
 #include "shell/Modulo1.h"
@@ -243,6 +245,13 @@ bool MDIForm1::avvia(const QStringList& argomenti) {
         !QFileInfo::exists(logo) && QFile::copy(QStringLiteral(":/logo.png"), logo))
         QFile(logo).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                    QFileDevice::ReadGroup | QFileDevice::ReadOther);
+
+    // A new program folder gets its two database files.
+    try {
+        Schema::CreaArchivi();
+    } catch (const Errore& e) {
+        SegnalaErrore(e, this);
+    }
 
     // 2.-3. Caption and full-screen placement.
     setWindowTitle(QStringLiteral("Calzoria - Gestione Negozi di Abbigliamento e Calzature."));

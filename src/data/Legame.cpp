@@ -1,0 +1,130 @@
+#include "data/Legame.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include "data/RecordSet.h"
+#include "shell/Formato.h"
+
+Legame::Legame(RecordSet* recordSet, QObject* parent) : QObject(parent), rs_(recordSet) {
+    connect(rs_, &RecordSet::primaDiSpostare, this, &Legame::consegna);
+    connect(rs_, &RecordSet::spostato, this, &Legame::mostra);
+}
+
+void Legame::aggiungi(QWidget* w, const QString& campo, FormatoCampo formato) {
+    voci_.append(Voce{w, campo, formato});
+}
+
+void Legame::segnaModificato(QWidget* w) {
+    if (mostrando_) return;
+    for (Voce& v : voci_)
+        if (v.widget == w) v.modificato = true;
+}
+
+void Legame::lega(QLineEdit* box, const QString& campo, FormatoCampo formato) {
+    aggiungi(box, campo, formato);
+    connect(box, &QLineEdit::textChanged, this, [this, box] { segnaModificato(box); });
+}
+
+void Legame::lega(QComboBox* lista, const QString& campo) {
+    aggiungi(lista, campo, FormatoCampo::Testo);
+    connect(lista, &QComboBox::currentTextChanged, this, [this, lista] { segnaModificato(lista); });
+}
+
+void Legame::lega(QPlainTextEdit* testo, const QString& campo) {
+    aggiungi(testo, campo, FormatoCampo::Testo);
+    connect(testo, &QPlainTextEdit::textChanged, this, [this, testo] { segnaModificato(testo); });
+}
+
+void Legame::lega(QTextEdit* testo, const QString& campo) {
+    aggiungi(testo, campo, FormatoCampo::Testo);
+    connect(testo, &QTextEdit::textChanged, this, [this, testo] { segnaModificato(testo); });
+}
+
+void Legame::lega(QLabel* immagine, const QString& campo) {
+    immagine->setScaledContents(true);
+    aggiungi(immagine, campo, FormatoCampo::Immagine);
+}
+
+bool Legame::modificato() const {
+    for (const Voce& v : voci_)
+        if (v.modificato) return true;
+    return false;
+}
+
+void Legame::mostra() {
+    mostrando_ = true;
+    const bool presente = rs_->haRecord();
+    for (Voce& v : voci_) {
+        v.modificato = false;
+        if (!v.widget) continue;
+        QString testo;
+        if (presente && v.formato != FormatoCampo::Immagine) {
+            const QVariant valore = rs_->valore(v.campo);
+            if (!valore.isNull()) {
+                switch (v.formato) {
+                    case FormatoCampo::Codice: testo = Formato::codice(valore.toLongLong()); break;
+                    case FormatoCampo::Euro:
+                        testo = Formato::euro(Denaro::daGrezzo(valore.toLongLong()));
+                        break;
+                    case FormatoCampo::Data:
+                        testo = Formato::data(QDate::fromString(valore.toString(), Qt::ISODate));
+                        break;
+                    default: testo = valore.toString(); break;
+                }
+            }
+        }
+        if (auto* e = qobject_cast<QLineEdit*>(v.widget)) {
+            e->setText(testo);
+        } else if (auto* cb = qobject_cast<QComboBox*>(v.widget)) {
+            if (cb->isEditable()) {
+                cb->setEditText(testo);
+            } else {
+                cb->setCurrentIndex(cb->findText(testo));
+            }
+        } else if (auto* p = qobject_cast<QPlainTextEdit*>(v.widget)) {
+            p->setPlainText(testo);
+        } else if (auto* t = qobject_cast<QTextEdit*>(v.widget)) {
+            t->setPlainText(testo);
+        } else if (auto* l = qobject_cast<QLabel*>(v.widget)) {
+            QPixmap img;
+            if (presente) img.loadFromData(rs_->binario(v.campo));
+            l->setPixmap(img);
+        }
+    }
+    mostrando_ = false;
+}
+
+QString Legame::testoDi(const Voce& v) const {
+    if (auto* e = qobject_cast<QLineEdit*>(v.widget)) return e->text();
+    if (auto* cb = qobject_cast<QComboBox*>(v.widget)) return cb->currentText();
+    if (auto* p = qobject_cast<QPlainTextEdit*>(v.widget)) return p->toPlainText();
+    if (auto* t = qobject_cast<QTextEdit*>(v.widget)) return t->toPlainText();
+    return QString();
+}
+
+void Legame::consegna() {
+    if (!rs_->haRecord()) return;
+    for (Voce& v : voci_) {
+        if (!v.modificato || !v.widget || v.formato == FormatoCampo::Immagine) continue;
+        v.modificato = false;
+        QString testo = testoDi(v);
+        if (v.formato == FormatoCampo::Codice && !rs_->nuovoRecord()) continue;  // counter
+        if (v.formato == FormatoCampo::Data && !testo.trimmed().isEmpty()) {
+            const QDate d = Formato::leggiData(testo);
+            if (d.isValid()) testo = d.toString(Qt::ISODate);
+        }
+        try {
+            rs_->imposta(v.campo, testo);
+        } catch (const Errore& e) {
+            if (rs_->erroreDati)
+                rs_->erroreDati(e);
+            else
+                SegnalaErrore(e);
+        }
+    }
+}

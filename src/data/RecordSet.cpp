@@ -1,0 +1,416 @@
+#include "data/RecordSet.h"
+
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "shell/Formato.h"
+
+namespace {
+constexpr int kRecordEliminato = 3167;
+
+QString virgolette(const QString& nome) { return QLatin1Char('"') + nome + QLatin1Char('"'); }
+}  // namespace
+
+RecordSet::RecordSet(const Connessione& connessione, QObject* parent)
+    : QObject(parent), c_(connessione) {}
+
+RecordSet::~RecordSet() = default;
+
+QString RecordSet::chiaveSql() const { return QStringLiteral("rowid"); }
+
+void RecordSet::apri(const QString& tabella, const QString& filtro, const QString& ordine,
+                     const QVariantList& valori) {
+    if (!salvaPrimaDiSpostare()) return;
+    const Tabella* t = Schema::tabella(tabella);
+    if (!t)
+        throw Errore(3078, QStringLiteral("Impossibile trovare la tabella '%1'").arg(tabella));
+    tabella_ = t;
+    colonnaIndice_.clear();
+    filtro_ = filtro;
+    ordine_ = ordine;
+    valori_ = valori;
+    caricaChiavi();
+    spostaA(chiavi_.isEmpty() ? -1 : 0);
+}
+
+void RecordSet::chiudiSorgente() {
+    if (!salvaPrimaDiSpostare()) return;
+    chiavi_.clear();
+    spostaA(-1);
+}
+
+bool RecordSet::ricarica() {
+    if (!salvaPrimaDiSpostare()) return false;
+    if (tabella_) caricaChiavi();
+    spostaA(chiavi_.isEmpty() ? -1 : 0);
+    return true;
+}
+
+void RecordSet::chiudi() {
+    salvaPrimaDiSpostare();
+    chiavi_.clear();
+    corrente_ = -1;
+    record_.clear();
+    tabella_ = nullptr;
+}
+
+void RecordSet::caricaChiavi() {
+    chiavi_.clear();
+    QString sql = QStringLiteral("SELECT rowid FROM ") + virgolette(tabella_->nome);
+    if (!filtro_.isEmpty()) sql += QStringLiteral(" WHERE ") + filtro_;
+    sql += QStringLiteral(" ORDER BY ") + (ordine_.isEmpty() ? chiaveSql() : ordine_);
+    QSqlQuery q = c_.esegui(sql, valori_);
+    while (q.next()) chiavi_.append(q.value(0).toLongLong());
+}
+
+bool RecordSet::salvaPrimaDiSpostare() {
+    emit primaDiSpostare();
+    if (!inModifica()) return true;
+    try {
+        aggiorna();
+        return true;
+    } catch (const Errore& e) {
+        if (erroreDati)
+            erroreDati(e);
+        else
+            SegnalaErrore(e);
+        return false;
+    }
+}
+
+bool RecordSet::spostaA(int indice) {
+    corrente_ = indice;
+    caricaCorrente();
+    emit spostato();
+    return haRecord();
+}
+
+void RecordSet::caricaCorrente() {
+    record_.clear();
+    buffer_.clear();
+    toccati_.clear();
+    modificato_ = false;
+    nuovo_ = false;
+    if (!tabella_ || corrente_ < 0 || corrente_ >= conteggio()) return;
+    QStringList campi;
+    for (const Campo& campo : tabella_->campi) campi << virgolette(campo.nome);
+    QSqlQuery q = c_.esegui(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                                .arg(campi.join(QStringLiteral(", ")), virgolette(tabella_->nome)),
+                            {chiavi_.at(corrente_)});
+    if (q.next()) {
+        for (int i = 0; i < tabella_->campi.size(); ++i) record_ << q.value(i);
+    } else {
+        // Removed by someone else since the keys were read.
+        for (int i = 0; i < tabella_->campi.size(); ++i) record_ << QVariant();
+    }
+}
+
+bool RecordSet::primo() {
+    if (!salvaPrimaDiSpostare()) return false;
+    return spostaA(chiavi_.isEmpty() ? -1 : 0);
+}
+
+bool RecordSet::ultimo() {
+    if (!salvaPrimaDiSpostare()) return false;
+    return spostaA(chiavi_.isEmpty() ? -1 : conteggio() - 1);
+}
+
+bool RecordSet::successivo() {
+    if (!salvaPrimaDiSpostare()) return false;
+    return spostaA(std::min(corrente_ + 1, conteggio()));
+}
+
+bool RecordSet::precedente() {
+    if (!salvaPrimaDiSpostare()) return false;
+    return spostaA(std::max(corrente_ - 1, -1));
+}
+
+bool RecordSet::vaiA(int posizione) {
+    if (posizione < 0 || posizione >= conteggio()) return false;
+    if (!salvaPrimaDiSpostare()) return false;
+    return spostaA(posizione);
+}
+
+bool RecordSet::vaiAChiave(qint64 chiave) {
+    const int i = static_cast<int>(chiavi_.indexOf(chiave));
+    return i >= 0 && vaiA(i);
+}
+
+void RecordSet::apriSuIndice(const QString& tabella, const QString& indice) {
+    QSqlQuery q = c_.esegui(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"),
+                            {indice});
+    QStringList colonne;
+    while (q.next()) colonne << virgolette(q.value(0).toString());
+    if (colonne.isEmpty())
+        throw Errore(3800, QStringLiteral("'%1' non è un indice della tabella").arg(indice));
+    apri(tabella, {}, colonne.join(QStringLiteral(", ")) + QStringLiteral(", rowid"));
+    colonnaIndice_ = colonne.first();
+}
+
+bool RecordSet::cercaMaggioreUguale(const QVariant& valore) {
+    nessuna_ = true;
+    if (!tabella_ || colonnaIndice_.isEmpty()) return false;
+    const QVariant chiave =
+        c_.valore(QStringLiteral("SELECT rowid FROM %1 WHERE %2 >= ? COLLATE NOCASE ORDER BY %2 "
+                                 "COLLATE NOCASE, rowid LIMIT 1")
+                      .arg(virgolette(tabella_->nome), colonnaIndice_),
+                  {valore});
+    if (!chiave.isValid()) return false;
+    nessuna_ = !vaiAChiave(chiave.toLongLong());
+    return !nessuna_;
+}
+
+double RecordSet::posizionePercentuale() const {
+    if (conteggio() == 0 || posizione() < 0) return 0.0;
+    return 100.0 * (posizione() + 1) / conteggio();
+}
+
+qint64 RecordSet::chiave() const {
+    if (nuovo_) return -1;
+    return (corrente_ >= 0 && corrente_ < conteggio()) ? chiavi_.at(corrente_) : -1;
+}
+
+int RecordSet::indiceCampo(const QString& campo) const {
+    const int i = tabella_ ? tabella_->indice(campo) : -1;
+    if (i < 0)
+        throw Errore(3265, QStringLiteral("Elemento '%1' non trovato in questo insieme").arg(campo));
+    return i;
+}
+
+QVariant RecordSet::leggiCampo(int i) const {
+    const QVariantList& r = inModifica() ? buffer_ : record_;
+    return i < r.size() ? r.at(i) : QVariant();
+}
+
+QVariant RecordSet::valore(const QString& campo) const { return leggiCampo(indiceCampo(campo)); }
+
+QString RecordSet::testo(const QString& campo) const {
+    const QVariant v = valore(campo);
+    return v.isNull() ? QString() : v.toString();
+}
+
+qint64 RecordSet::intero(const QString& campo) const { return valore(campo).toLongLong(); }
+
+Denaro RecordSet::denaro(const QString& campo) const {
+    return Denaro::daGrezzo(valore(campo).toLongLong());
+}
+
+QDate RecordSet::data(const QString& campo) const {
+    return QDate::fromString(testo(campo), Qt::ISODate);
+}
+
+QByteArray RecordSet::binario(const QString& campo) const { return valore(campo).toByteArray(); }
+
+void RecordSet::aggiungiNuovo() {
+    if (!tabella_) throw Errore(91);
+    if (!salvaPrimaDiSpostare()) return;
+    primaDelNuovo_ = corrente_;
+    buffer_.clear();
+    toccati_.fill(false, tabella_->campi.size());
+    for (const Campo& campo : tabella_->campi) {
+        const bool zero = campo.nome == QStringLiteral("pezzi") ||
+                          campo.nome == QStringLiteral("Importo");
+        buffer_ << (zero ? QVariant(qint64(0)) : QVariant());
+    }
+    // The counter is read at once: the next value the table will give.
+    for (int i = 0; i < tabella_->campi.size(); ++i) {
+        if (tabella_->campi.at(i).tipo != TipoCampo::Contatore) continue;
+        const qint64 seq = c_.valore(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"),
+                                     {tabella_->nome})
+                               .toLongLong();
+        const qint64 massimo =
+            c_.valore(QStringLiteral("SELECT max(rowid) FROM ") + virgolette(tabella_->nome))
+                .toLongLong();
+        buffer_[i] = std::max(seq, massimo) + 1;
+    }
+    nuovo_ = true;
+    modificato_ = false;
+    emit spostato();
+}
+
+void RecordSet::modifica() {
+    if (inModifica()) return;
+    if (corrente_ < 0 || corrente_ >= conteggio())
+        throw Errore(3021, QStringLiteral("Nessun record corrente"));
+    buffer_ = record_;
+    toccati_.fill(false, tabella_->campi.size());
+    modificato_ = true;
+}
+
+void RecordSet::imposta(const QString& campo, const QVariant& v) {
+    const int i = indiceCampo(campo);
+    if (!inModifica()) modifica();
+    const Campo& def = tabella_->campi.at(i);
+    QVariant memo = v;
+    const bool vuoto = v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
+    switch (def.tipo) {
+        case TipoCampo::Contatore:
+            if (!nuovo_) throw Errore(3164, QStringLiteral("Il campo '%1' non può essere aggiornato").arg(def.nome));
+            break;
+        case TipoCampo::Intero:
+            if (vuoto) {
+                memo = QVariant();
+            } else {
+                const auto n = v.typeId() == QMetaType::QString ? Formato::leggiIntero(v.toString())
+                                                                : std::optional<qint64>(v.toLongLong());
+                if (!n) throw Errore(NumeroErrore::TipoNonCorrispondente);
+                memo = *n;
+            }
+            break;
+        case TipoCampo::Reale:
+            if (vuoto) {
+                memo = QVariant();
+            } else {
+                const auto n = v.typeId() == QMetaType::QString ? Formato::leggiNumero(v.toString())
+                                                                : std::optional<double>(v.toDouble());
+                if (!n) throw Errore(NumeroErrore::TipoNonCorrispondente);
+                memo = *n;
+            }
+            break;
+        case TipoCampo::Denaro:
+            if (vuoto) {
+                memo = QVariant();
+            } else if (v.typeId() == QMetaType::QString) {
+                const auto d = Formato::leggiEuro(v.toString());
+                if (!d) throw Errore(NumeroErrore::TipoNonCorrispondente);
+                memo = d->grezzo();
+            } else {
+                memo = v.toLongLong();  // already ten-thousandths
+            }
+            break;
+        case TipoCampo::Data:
+            if (vuoto) {
+                memo = QVariant();
+            } else {
+                QDate d = v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString(), Qt::ISODate);
+                if (!d.isValid()) d = Formato::leggiData(v.toString());
+                if (!d.isValid()) throw Errore(NumeroErrore::TipoNonCorrispondente);
+                memo = d.toString(Qt::ISODate);
+            }
+            break;
+        case TipoCampo::Testo:
+        case TipoCampo::Memo: memo = v.isNull() ? QVariant() : QVariant(v.toString()); break;
+        case TipoCampo::Binario: memo = v.isNull() ? QVariant() : QVariant(v.toByteArray()); break;
+    }
+    buffer_[i] = memo;
+    toccati_[i] = true;
+}
+
+void RecordSet::impostaDenaro(const QString& campo, Denaro importo) {
+    const int i = indiceCampo(campo);
+    if (tabella_->campi.at(i).tipo != TipoCampo::Denaro) throw Errore(NumeroErrore::TipoNonCorrispondente);
+    imposta(campo, QVariant(importo.grezzo()));
+}
+
+void RecordSet::aggiorna() {
+    if (!inModifica()) throw Errore(3020, QStringLiteral("Update o CancelUpdate senza AddNew o Edit"));
+    const QString tab = virgolette(tabella_->nome);
+    if (nuovo_) {
+        QStringList nomi, posti;
+        QVariantList valori;
+        int contatore = -1;
+        for (int i = 0; i < tabella_->campi.size(); ++i) {
+            const Campo& campo = tabella_->campi.at(i);
+            if (campo.tipo == TipoCampo::Contatore) contatore = i;
+            if (campo.tipo != TipoCampo::Contatore && !toccati_.at(i) && buffer_.at(i).isNull()) continue;
+            nomi << virgolette(campo.nome);
+            posti << QStringLiteral("?");
+            valori << buffer_.at(i);
+        }
+        const QString sql = nomi.isEmpty()
+                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(tab)
+                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(tab, nomi.join(QStringLiteral(", ")), posti.join(QStringLiteral(", ")));
+        QSqlQuery q(c_.db());
+        q.prepare(sql);
+        for (const QVariant& v : valori) q.addBindValue(v);
+        if (!q.exec()) {
+            // The counter read at AddNew was taken meanwhile: let the table give the next one.
+            if (contatore < 0) throw erroreMotore(q.lastError());
+            const int pos = static_cast<int>(nomi.indexOf(virgolette(tabella_->campi.at(contatore).nome)));
+            nomi.removeAt(pos);
+            posti.removeAt(pos);
+            valori.removeAt(pos);
+            c_.esegui(nomi.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(tab)
+                                     : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                           .arg(tab, nomi.join(QStringLiteral(", ")), posti.join(QStringLiteral(", "))),
+                      valori);
+        }
+        const qint64 chiave = c_.valore(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+        chiavi_.append(chiave);
+        corrente_ = conteggio() - 1;
+    } else {
+        QStringList assegna;
+        QVariantList valori;
+        for (int i = 0; i < tabella_->campi.size(); ++i) {
+            if (!toccati_.at(i)) continue;
+            assegna << virgolette(tabella_->campi.at(i).nome) + QStringLiteral(" = ?");
+            valori << buffer_.at(i);
+        }
+        if (!assegna.isEmpty()) {
+            valori << chiavi_.at(corrente_);
+            QSqlQuery q = c_.esegui(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                        .arg(tab, assegna.join(QStringLiteral(", "))),
+                                    valori);
+            if (q.numRowsAffected() == 0)
+                throw Errore(kRecordEliminato, QStringLiteral("Il record è stato eliminato"));
+        }
+    }
+    caricaCorrente();
+}
+
+void RecordSet::annullaModifica() {
+    if (nuovo_) {
+        nuovo_ = false;
+        corrente_ = primaDelNuovo_;
+    }
+    caricaCorrente();
+    emit spostato();
+}
+
+void RecordSet::elimina() {
+    if (nuovo_ || corrente_ < 0 || corrente_ >= conteggio())
+        throw Errore(3021, QStringLiteral("Nessun record corrente"));
+    c_.esegui(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(virgolette(tabella_->nome)),
+              {chiavi_.at(corrente_)});
+    chiavi_.removeAt(corrente_);
+    spostaA(std::min(corrente_, conteggio() - 1));
+}
+
+bool RecordSet::trova(const QString& filtro, const QVariantList& valori, int da, int passo) {
+    nessuna_ = true;
+    if (!tabella_ || chiavi_.isEmpty()) return false;
+    if (!salvaPrimaDiSpostare()) return false;
+    QString sql = QStringLiteral("SELECT rowid FROM ") + virgolette(tabella_->nome) +
+                  QStringLiteral(" WHERE (") + filtro + QLatin1Char(')');
+    QVariantList tutti;
+    if (!filtro_.isEmpty()) {
+        sql += QStringLiteral(" AND (") + filtro_ + QLatin1Char(')');
+    }
+    tutti << valori << valori_;
+    QSqlQuery q = c_.esegui(sql, tutti);
+    QSet<qint64> trovati;
+    while (q.next()) trovati.insert(q.value(0).toLongLong());
+    if (trovati.isEmpty()) return false;
+    for (int i = da; i >= 0 && i < conteggio(); i += passo) {
+        if (trovati.contains(chiavi_.at(i))) {
+            nessuna_ = false;
+            spostaA(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool RecordSet::trovaPrimo(const QString& filtro, const QVariantList& valori) {
+    return trova(filtro, valori, 0, 1);
+}
+
+bool RecordSet::trovaSuccessivo(const QString& filtro, const QVariantList& valori) {
+    return trova(filtro, valori, corrente_ + 1, 1);
+}
+
+bool RecordSet::trovaPrecedente(const QString& filtro, const QVariantList& valori) {
+    return trova(filtro, valori, corrente_ - 1, -1);
+}
