@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLockFile>
 #include <QMdiArea>
 #include <QMenu>
@@ -155,8 +156,15 @@ private slots:
         // The toolbar caption of "ID_Inventario" is shorter than its menu entry.
         QCOMPARE(w.comando(QStringLiteral("ID_Inventario"))->iconText(),
                  QStringLiteral("Inventario"));
-        QVERIFY(w.findChild<QWidget*>(QStringLiteral("PannelloData")));
-        QVERIFY(w.findChild<QWidget*>(QStringLiteral("PannelloOra")));
+        auto* data = w.findChild<QLabel*>(QStringLiteral("PannelloDataTesto"));
+        auto* ora = w.findChild<QLabel*>(QStringLiteral("PannelloOraTesto"));
+        QVERIFY(data && ora);
+        QCOMPARE(data->text(), QStringLiteral("15/12/2026"));
+        QCOMPARE(ora->text(), QStringLiteral("10:30:00"));
+        // The time keeps running.
+        Orologio::fissa(Fixture::adesso().addSecs(2));
+        QTRY_COMPARE_WITH_TIMEOUT(ora->text(), QStringLiteral("10:30:02"), 3000);
+        Orologio::fissa(Fixture::adesso());
     }
 
     void abilitaDisabilita() {
