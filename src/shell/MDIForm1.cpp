@@ -24,6 +24,7 @@
 #include "shell/Module1.h"
 #include "shell/Formato.h"
 #include "shell/Interaction.h"
+#include "shell/Manutenzione.h"
 #include "shell/Modulo1.h"
 
 namespace {
@@ -430,8 +431,8 @@ void MDIForm1::apriScadenze() { mostraScadenze(true); }
 void MDIForm1::apriCampionario() {}
 void MDIForm1::apriConfigurazione() {}
 void MDIForm1::apriBackup() {}
-void MDIForm1::Compattamento() {}
-void MDIForm1::Recupero() {}
+void MDIForm1::Compattamento() { Manutenzione::Compattamento(this); }
+void MDIForm1::Recupero() { Manutenzione::Recupero(this); }
 void MDIForm1::apriStoricoVendite() {}
 void MDIForm1::apriAzienda() {}
 void MDIForm1::apriFornitori() {}

@@ -122,6 +122,9 @@ private slots:
         QCOMPARE(a->text(), caption);
         if (!tooltip.isEmpty()) QCOMPARE(a->toolTip(), tooltip);
         QSignalSpy spy(&w, &MDIForm1::comandoInviato);
+        // The maintenance commands ask first; No leaves everything as it is.
+        if (id == QStringLiteral("ID_Compattamento") || id == QStringLiteral("ID_Recupero"))
+            Fixture::dialoghi().answerMessage(MsgResult::No);
         a->trigger();
         if (a->menu()) w.Esegui(id);  // a menu title only opens its menu
         QCOMPARE(spy.size(), 1);
