@@ -1,9 +1,9 @@
 #include "data/RecordSet.h"
 
 #include <QSet>
-#include <algorithm>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 
 #include "data/Motore.h"
 #include "data/Valori.h"
@@ -66,7 +66,8 @@ void RecordSet::caricaChiavi() {
         // Key order: unordered, the engine may read the keys from a small index instead of
         // the whole table, and sorting them here costs less than that saves.
         chiavi_ = Motore::leggiChiavi(c_, sql, valori_);
-        if (!std::is_sorted(chiavi_.cbegin(), chiavi_.cend())) std::sort(chiavi_.begin(), chiavi_.end());
+        if (!std::is_sorted(chiavi_.cbegin(), chiavi_.cend()))
+            std::sort(chiavi_.begin(), chiavi_.end());
     } else {
         chiavi_ = Motore::leggiChiavi(c_, sql + QStringLiteral(" ORDER BY ") + ordine_, valori_);
     }
