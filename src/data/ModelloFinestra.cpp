@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <QTimer>
+#include <algorithm>
 
 #include "data/Motore.h"
 #include "data/Valori.h"
@@ -37,11 +38,18 @@ void ModelloFinestra::ricarica() {
     if (!tabella_) return;
     QString sql = QStringLiteral("SELECT rowid FROM ") + virgolette(tabella_->nome);
     if (!filtro_.isEmpty()) sql += QStringLiteral(" WHERE ") + filtro_;
-    sql += QStringLiteral(" ORDER BY ") + (ordine_.isEmpty() ? QStringLiteral("rowid") : ordine_);
-    QVector<qint64> chiavi = Motore::leggiChiavi(c_, sql, valori_);
+    QVector<qint64> chiavi;
+    if (ordine_.isEmpty()) {
+        // Key order: unordered, the engine may read the keys from a small index instead of
+        // the whole table.
+        chiavi = Motore::leggiChiavi(c_, sql, valori_);
+        if (!std::is_sorted(chiavi.cbegin(), chiavi.cend()))
+            std::sort(chiavi.begin(), chiavi.end());
+    } else {
+        chiavi = Motore::leggiChiavi(c_, sql + QStringLiteral(" ORDER BY ") + ordine_, valori_);
+    }
     beginResetModel();
     chiavi_ = std::move(chiavi);
-    chiavi_.squeeze();
     pagine_.clear();
     endResetModel();
 }

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QDate>
+#include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <memory>
@@ -25,7 +26,11 @@ int lega(sqlite3_stmt* s, const QVariantList& valori) {
         const QVariant& v = valori.at(i);
         const int n = i + 1;
         int rc = SQLITE_OK;
-        if (v.isNull()) {
+        // As Qt's own driver binds them: a null text or byte array is an empty field.
+        const bool nullo = v.isNull() ||
+                           (v.typeId() == QMetaType::QString && v.toString().isNull()) ||
+                           (v.typeId() == QMetaType::QByteArray && v.toByteArray().isNull());
+        if (nullo) {
             rc = sqlite3_bind_null(s, n);
         } else {
             switch (v.typeId()) {
@@ -49,6 +54,13 @@ int lega(sqlite3_stmt* s, const QVariantList& valori) {
                     rc = sqlite3_bind_blob64(s, n, b.constData(),
                                              static_cast<sqlite3_uint64>(b.size()),
                                              SQLITE_TRANSIENT);
+                    break;
+                }
+                case QMetaType::QDateTime: {
+                    const QByteArray t = v.toDateTime().toString(Qt::ISODateWithMs).toUtf8();
+                    rc = sqlite3_bind_text64(s, n, t.constData(),
+                                             static_cast<sqlite3_uint64>(t.size()),
+                                             SQLITE_TRANSIENT, SQLITE_UTF8);
                     break;
                 }
                 case QMetaType::QDate: {

@@ -3,7 +3,9 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 
+#include "data/Motore.h"
 #include "data/Valori.h"
 
 namespace {
@@ -59,9 +61,16 @@ void RecordSet::caricaChiavi() {
     chiavi_.clear();
     QString sql = QStringLiteral("SELECT rowid FROM ") + virgolette(tabella_->nome);
     if (!filtro_.isEmpty()) sql += QStringLiteral(" WHERE ") + filtro_;
-    sql += QStringLiteral(" ORDER BY ") + (ordine_.isEmpty() ? chiaveSql() : ordine_);
-    QSqlQuery q = c_.esegui(sql, valori_);
-    while (q.next()) chiavi_.append(q.value(0).toLongLong());
+    // Straight from the engine: Qt's result objects cost more than the keys themselves.
+    if (ordine_.isEmpty()) {
+        // Key order: unordered, the engine may read the keys from a small index instead of
+        // the whole table, and sorting them here costs less than that saves.
+        chiavi_ = Motore::leggiChiavi(c_, sql, valori_);
+        if (!std::is_sorted(chiavi_.cbegin(), chiavi_.cend()))
+            std::sort(chiavi_.begin(), chiavi_.end());
+    } else {
+        chiavi_ = Motore::leggiChiavi(c_, sql + QStringLiteral(" ORDER BY ") + ordine_, valori_);
+    }
 }
 
 bool RecordSet::salvaPrimaDiSpostare() {
@@ -341,9 +350,8 @@ bool RecordSet::trova(const QString& filtro, const QVariantList& valori, int da,
         sql += QStringLiteral(" AND (") + filtro_ + QLatin1Char(')');
     }
     tutti << valori << valori_;
-    QSqlQuery q = c_.esegui(sql, tutti);
-    QSet<qint64> trovati;
-    while (q.next()) trovati.insert(q.value(0).toLongLong());
+    const QVector<qint64> corrispondenze = Motore::leggiChiavi(c_, sql, tutti);
+    const QSet<qint64> trovati(corrispondenze.cbegin(), corrispondenze.cend());
     if (trovati.isEmpty()) return false;
     for (int i = da; i >= 0 && i < conteggio(); i += passo) {
         if (trovati.contains(chiavi_.at(i))) {

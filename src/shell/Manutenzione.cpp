@@ -28,12 +28,12 @@ bool conferma(QWidget* parent, const QString& testo) {
                         MsgButtons::YesNo) == MsgResult::Yes;
 }
 
+// Windows repaint between the steps; what the user types waits for the end.
 void lasciaScorrereEventi() {
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-// The progress window: not a question, so it is shown directly. Window events run while it
-// moves; the user's input waits for the end.
+// The progress window: not a question, so it is shown directly.
 class Avanzamento {
 public:
     explicit Avanzamento(QWidget* parent) : dialogo_(new QProgressDialog(parent)) {
@@ -64,7 +64,7 @@ public:
                 dialogo_->setRange(0, 100);
                 dialogo_->setValue(da + (a - da) * percento / 100);
             }
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            lasciaScorrereEventi();
         };
     }
     void chiudi() {
