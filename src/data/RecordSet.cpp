@@ -19,8 +19,6 @@ RecordSet::RecordSet(const Connessione& connessione, QObject* parent)
 
 RecordSet::~RecordSet() = default;
 
-QString RecordSet::chiaveSql() const { return QStringLiteral("rowid"); }
-
 void RecordSet::apri(const QString& tabella, const QString& filtro, const QString& ordine,
                      const QVariantList& valori) {
     if (!salvaPrimaDiSpostare()) return;

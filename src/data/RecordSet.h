@@ -117,7 +117,6 @@ private:
     bool trova(const QString& filtro, const QVariantList& valori, int da, int passo);
     QVariant leggiCampo(int indice) const;
     int indiceCampo(const QString& campo) const;
-    QString chiaveSql() const;
 
     const Connessione& c_;
     const Tabella* tabella_ = nullptr;
