@@ -24,6 +24,7 @@
 #include "shell/Formato.h"
 #include "shell/Interaction.h"
 #include "shell/Modulo1.h"
+#include "stock/CaricoScarico.h"
 
 namespace {
 MDIForm1* gIstanza = nullptr;
@@ -379,7 +380,14 @@ void MDIForm1::apriScarico() { apriCaricoScarico(QStringLiteral("SCARICO PRODOTT
 
 void MDIForm1::apriCaricoScarico(const QString& caption) {
     if (!controlloCaricoScarico()) return;
-    Q_UNUSED(caption);  // the goods-in and goods-out window comes with the stock subsystem
+    try {
+        // The window reads its mode from the caption.
+        CaricoScarico finestra(this);
+        finestra.setWindowTitle(caption);
+        finestra.exec();
+    } catch (const Errore& e) {
+        SegnalaErrore(e, this);
+    }
 }
 
 void MDIForm1::apriScadenze() { mostraScadenze(true); }

@@ -1,11 +1,14 @@
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QMdiArea>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTimer>
 
+#include "data/Schema.h"
 #include "shell/Applicazione.h"
 #include "shell/Avvio.h"
 #include "shell/MDIForm1.h"
@@ -120,6 +123,11 @@ private slots:
         QCOMPARE(a->objectName(), id);
         QCOMPARE(a->text(), caption);
         if (!tooltip.isEmpty()) QCOMPARE(a->toolTip(), tooltip);
+        // The windows the commands open find their files; a modal one is closed at once.
+        Schema::CreaArchivi();
+        QTimer::singleShot(0, &w, [] {
+            if (QWidget* m = QApplication::activeModalWidget()) m->close();
+        });
         QSignalSpy spy(&w, &MDIForm1::comandoInviato);
         a->trigger();
         if (a->menu()) w.Esegui(id);  // a menu title only opens its menu
