@@ -25,6 +25,7 @@
 #include "shell/Interaction.h"
 #include "shell/Modulo1.h"
 #include "stock/CaricoScarico.h"
+#include "stock/InventarioMOD.h"
 
 namespace {
 MDIForm1* gIstanza = nullptr;
@@ -392,8 +393,18 @@ void MDIForm1::apriCaricoScarico(const QString& caption) {
 
 void MDIForm1::apriScadenze() { mostraScadenze(true); }
 
+void MDIForm1::apriCampionario() {
+    try {
+        auto* finestra = new InventarioMOD;
+        apriFiglia(finestra);
+        finestra->mostraMassimizzata();
+        DisabilitaComandi();
+    } catch (const Errore& e) {
+        SegnalaErrore(e, this);
+    }
+}
+
 // Windows that later parts of the program bring; until then these do nothing.
-void MDIForm1::apriCampionario() {}
 void MDIForm1::apriConfigurazione() {}
 void MDIForm1::apriBackup() {}
 void MDIForm1::Compattamento() {}
