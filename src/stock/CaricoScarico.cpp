@@ -240,7 +240,7 @@ void CaricoScarico::creaControlli() {
 
     pannelli_ = new PannelliProdotto(this);
     lista_ = new ListaCorrente(this);
-    lista_->setFixedWidth(360);
+    lista_->setFixedWidth(420);
     connect(lista_, &ListaCorrente::azzerata, this, [this] { codice_->setFocus(); });
 
     // Enter in a line edit must never press a button of the dialog.

@@ -27,11 +27,14 @@ ListaCorrente::ListaCorrente(QWidget* parent) : QWidget(parent) {
     importi_ = new QListWidget(this);
     importi_->setObjectName(QStringLiteral("ListaImporti"));
     importi_->setAccessibleName(QStringLiteral("Importi"));
-    importi_->setMaximumWidth(130);
+    importi_->setMaximumWidth(110);
     for (QListWidget* l : {descrizioni_, importi_}) {
         l->setSelectionMode(QAbstractItemView::SingleSelection);
         l->setEditTriggers(QAbstractItemView::NoEditTriggers);
         l->setFocusPolicy(Qt::NoFocus);  // display only: the keys stay with the entry
+        // No horizontal bar: both lists keep the same height, line for line.
+        l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        l->setTextElideMode(Qt::ElideRight);
     }
     importi_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A line selected in one list is the same line in the other, and they scroll together.
@@ -79,7 +82,9 @@ ListaCorrente::ListaCorrente(QWidget* parent) : QWidget(parent) {
 void ListaCorrente::aggiungi(const QString& descrizione, Denaro importo) {
     // The total is the sum of the lines as shown, to the cent.
     importo = Denaro::daCentesimi(importo.scalato(1, 100).grezzo());
-    descrizioni_->insertItem(0, descrizione);
+    auto* voce = new QListWidgetItem(descrizione);
+    voce->setToolTip(descrizione);  // shortened when it does not fit
+    descrizioni_->insertItem(0, voce);
     auto* riga = new QListWidgetItem(Formato::euro(importo));
     riga->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     importi_->insertItem(0, riga);
