@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlRecord>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -20,6 +19,7 @@
 #include "shell/Formato.h"
 #include "shell/Interaction.h"
 #include "shell/Module1.h"
+#include "stock/Allineamento.h"
 
 namespace {
 
@@ -44,18 +44,6 @@ QTableView* griglia(const QString& nome, const QString& caption, ModelloGriglia*
     g->verticalHeader()->hide();
     return g;
 }
-
-// Amounts, counts and codes line up on the right, as in a ledger.
-class AllineaADestra : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* opzione, const QModelIndex& indice) const override {
-        QStyledItemDelegate::initStyleOption(opzione, indice);
-        opzione->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-    }
-};
 
 // Both grids have five columns of 1800, 5800, 1800, 1800 and 1800 twips.
 void larghezze(QTableView* g) {
@@ -175,7 +163,8 @@ void InventarioMOD::creaControlli() {
                 QStringLiteral("PRODOTTI CARICATI GIACENTI IN MAGAZZINO"), prodotti_, this);
     grigliaVendite_ = griglia(QStringLiteral("GrigliaVendite"),
                               QStringLiteral("PRODOTTI SCARICATI/VENDUTI"), vendite_, this);
-    auto* destra = new AllineaADestra(this);
+    // Amounts and counts line up on the right, as in a ledger.
+    auto* destra = new Allineamento(Qt::AlignRight | Qt::AlignVCenter, this);
     for (int colonna : {3, 4}) grigliaProdotti_->setItemDelegateForColumn(colonna, destra);
     grigliaVendite_->setItemDelegateForColumn(4, destra);
 
