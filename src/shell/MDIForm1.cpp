@@ -28,6 +28,7 @@
 #include "shell/Modulo1.h"
 #include "stock/CaricoScarico.h"
 #include "stock/InventarioMOD.h"
+#include "stock/InventarioVIS.h"
 
 namespace {
 MDIForm1* gIstanza = nullptr;
@@ -411,7 +412,14 @@ void MDIForm1::apriMovimenti() {
                                     "ESSERE ANNULLATE.\r\nCONTINUARE UGUALMENTE ?"),
                      MsgButtons::YesNo) != MsgResult::Yes)
         return;
-    // The movement log window comes with the stock subsystem.
+    try {
+        auto* finestra = new InventarioVIS;
+        apriFiglia(finestra);
+        finestra->mostraMassimizzata();
+        DisabilitaComandi();
+    } catch (const Errore& e) {
+        SegnalaErrore(e, this);
+    }
 }
 
 void MDIForm1::apriProdotti() {
