@@ -24,6 +24,7 @@ InventarioVIS::InventarioVIS(QWidget* parent)
     modello_ = new ModelloFinestra(*archivio_, this);
     // Newest day first; within a day the latest recorded first.
     modello_->apri(QStringLiteral("Operazioni"), {}, QStringLiteral("Data DESC, rowid DESC"));
+    modello_->formatoColonna(kCodice, FormatoCampo::Codice);  // product codes read "00042"
     modello_->impostaModificabile(true);
     modello_->convalida = [this](int, int colonna, const QVariant& valore) {
         return convalida(colonna, valore);

@@ -103,6 +103,8 @@ private slots:
         QCOMPARE(g->model()->index(0, 1).data().toString(), QStringLiteral("15/12/2026"));
         QCOMPARE(g->model()->index(0, 2).data().toString(), QStringLiteral("Scarico"));
         QCOMPARE(g->model()->index(0, 3).data().toString(), QStringLiteral("89,90"));
+        QCOMPARE(g->model()->index(0, 4).data().toString(),
+                 QStringLiteral("%1").arg(prodotto, 5, 10, QLatin1Char('0')));
         QCOMPARE(g->model()->index(0, 5).data().toString(), QStringLiteral("ultimo"));
         QCOMPARE(g->model()->index(1, 5).data().toString(), QStringLiteral("medio"));
         QCOMPARE(g->model()->index(2, 5).data().toString(), QStringLiteral("primo"));
