@@ -26,6 +26,9 @@
 #include "shell/Interaction.h"
 #include "shell/Manutenzione.h"
 #include "shell/Modulo1.h"
+#include "stock/CaricoScarico.h"
+#include "stock/InventarioMOD.h"
+#include "stock/InventarioVIS.h"
 
 namespace {
 MDIForm1* gIstanza = nullptr;
@@ -409,7 +412,14 @@ void MDIForm1::apriMovimenti() {
                                     "ESSERE ANNULLATE.\r\nCONTINUARE UGUALMENTE ?"),
                      MsgButtons::YesNo) != MsgResult::Yes)
         return;
-    // The movement log window comes with the stock subsystem.
+    try {
+        auto* finestra = new InventarioVIS;
+        apriFiglia(finestra);
+        finestra->mostraMassimizzata();
+        DisabilitaComandi();
+    } catch (const Errore& e) {
+        SegnalaErrore(e, this);
+    }
 }
 
 void MDIForm1::apriProdotti() {
@@ -422,13 +432,30 @@ void MDIForm1::apriScarico() { apriCaricoScarico(QStringLiteral("SCARICO PRODOTT
 
 void MDIForm1::apriCaricoScarico(const QString& caption) {
     if (!controlloCaricoScarico()) return;
-    Q_UNUSED(caption);  // the goods-in and goods-out window comes with the stock subsystem
+    try {
+        // The window reads its mode from the caption.
+        CaricoScarico finestra(this);
+        finestra.setWindowTitle(caption);
+        finestra.exec();
+    } catch (const Errore& e) {
+        SegnalaErrore(e, this);
+    }
 }
 
 void MDIForm1::apriScadenze() { mostraScadenze(true); }
 
+void MDIForm1::apriCampionario() {
+    try {
+        auto* finestra = new InventarioMOD;
+        apriFiglia(finestra);
+        finestra->mostraMassimizzata();
+        DisabilitaComandi();
+    } catch (const Errore& e) {
+        SegnalaErrore(e, this);
+    }
+}
+
 // Windows that later parts of the program bring; until then these do nothing.
-void MDIForm1::apriCampionario() {}
 void MDIForm1::apriConfigurazione() {}
 void MDIForm1::apriBackup() {}
 void MDIForm1::Compattamento() { Manutenzione::Compattamento(this); }

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -6,7 +7,9 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTimer>
 
+#include "data/Schema.h"
 #include "shell/Applicazione.h"
 #include "shell/Avvio.h"
 #include "shell/MDIForm1.h"
@@ -121,6 +124,11 @@ private slots:
         QCOMPARE(a->objectName(), id);
         QCOMPARE(a->text(), caption);
         if (!tooltip.isEmpty()) QCOMPARE(a->toolTip(), tooltip);
+        // The windows the commands open find their files; a modal one is closed at once.
+        Schema::CreaArchivi();
+        QTimer::singleShot(0, &w, [] {
+            if (QWidget* m = QApplication::activeModalWidget()) m->close();
+        });
         QSignalSpy spy(&w, &MDIForm1::comandoInviato);
         // The maintenance commands ask first; No leaves everything as it is.
         if (id == QStringLiteral("ID_Compattamento") || id == QStringLiteral("ID_Recupero"))

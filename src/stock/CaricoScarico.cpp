@@ -1,0 +1,566 @@
+#include "stock/CaricoScarico.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSqlError>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "shell/Applicazione.h"
+#include "shell/Formato.h"
+#include "shell/Interaction.h"
+#include "shell/Module1.h"
+#include "shell/Modulo1.h"
+#include "stock/LettoreSeriale.h"
+#include "stock/ListaCorrente.h"
+
+namespace {
+
+const QString kCaricoProdotti = QStringLiteral("CARICO PRODOTTI");
+const QString kSuggerimentoInvio = QStringLiteral("...premere il tasto Invio per confermare!");
+
+// What counts as a number in the entry boxes: digits, with a sign and one decimal separator
+// at most. Letters never do, whatever the locale would read.
+bool numerico(const QString& testo) {
+    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)\\s*$"));
+    return re.match(testo).hasMatch();
+}
+
+std::optional<Denaro> importo(const QString& testo) {
+    if (!numerico(testo)) return std::nullopt;
+    return Formato::leggiEuro(testo);
+}
+
+bool invio(int tasto) {
+    return tasto == Qt::Key_Return || tasto == Qt::Key_Enter;
+}
+
+// Keys that correct or leave the code box rather than add to it: they do not bring the
+// wrong-code message back, so a mistyped code can be put right from the keyboard.
+bool tastoDiCorrezione(int tasto, Qt::KeyboardModifiers modificatori) {
+    if (modificatori & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return true;
+    switch (tasto) {
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Escape:
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_CapsLock:
+            return true;
+        default:
+            return false;
+    }
+}
+
+QSqlQuery prepara(const Connessione& c, const QString& sql) {
+    QSqlQuery q(c.db());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw erroreMotore(q.lastError());
+    return q;
+}
+
+void esegui(QSqlQuery& q) {
+    if (!q.exec()) {
+        const Errore e = erroreMotore(q.lastError());
+        q.finish();
+        throw e;
+    }
+}
+
+QLineEdit* casella(QWidget* parent, const QString& nome, const QString& caption) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(nome);
+    e->setAccessibleName(caption);
+    e->setToolTip(kSuggerimentoInvio);
+    e->setMaxLength(5);
+    e->setAlignment(Qt::AlignRight);
+    e->setFixedWidth(80);
+    return e;
+}
+
+}  // namespace
+
+class CaricoScarico::Occupato {
+public:
+    explicit Occupato(CaricoScarico* w) : w_(w) { ++w_->occupato_; }
+    ~Occupato() {
+        if (--w_->occupato_ == 0 && !w_->codiciInAttesa_.isEmpty())
+            QTimer::singleShot(0, w_, &CaricoScarico::smaltisciCodici);
+    }
+    Occupato(const Occupato&) = delete;
+    Occupato& operator=(const Occupato&) = delete;
+
+private:
+    CaricoScarico* w_;
+};
+
+CaricoScarico::CaricoScarico(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName(QStringLiteral("CaricoScarico"));
+    setModal(true);
+    archivio_ = std::make_unique<Connessione>(Archivio());
+    try {
+        foto_ = std::make_unique<Connessione>(FotoArchivio());
+    } catch (const Errore&) {
+        foto_.reset();  // photos are shown when they can be; sales never wait for them
+    }
+    preparaIstruzioni();
+    creaControlli();
+    // A fixed dialog, centred on the screen.
+    setFixedSize(sizeHint());
+    if (const QScreen* schermo = QGuiApplication::primaryScreen()) {
+        QRect r = rect();
+        r.moveCenter(schermo->availableGeometry().center());
+        move(r.topLeft());
+    }
+    codice_->setFocus();
+}
+
+CaricoScarico::~CaricoScarico() {
+    if (lettore_) lettore_->chiudi();
+    // The statements go before their connections.
+    qCodice_.reset();
+    qFornitore_.reset();
+    qPezzi_.reset();
+    qMovimento_.reset();
+    qFoto_.reset();
+}
+
+bool CaricoScarico::caricamento() const {
+    return windowTitle() == kCaricoProdotti;
+}
+
+void CaricoScarico::preparaIstruzioni() {
+    const QString campi = QStringLiteral(
+        "SELECT codice, prodotto, pezzi, prezzo, categoria, colore, destinazione, "
+        "numerodimarticolo, marca FROM Prodotti ");
+    qCodice_ = prepara(*archivio_, campi + QStringLiteral("WHERE codice = ?"));
+    // Two products may share a supplier's code: the first one stored is taken.
+    qFornitore_ = prepara(*archivio_, campi + QStringLiteral("WHERE codiceprodfornitore = ? "
+                                                             "ORDER BY codice LIMIT 1"));
+    qPezzi_ = prepara(*archivio_, QStringLiteral("UPDATE Prodotti SET pezzi = ? WHERE codice = ?"));
+    qMovimento_ = prepara(*archivio_, QStringLiteral("INSERT INTO Operazioni (Data, Tipo, Importo, "
+                                                     "Codice, Modello) VALUES (?, ?, ?, ?, ?)"));
+    if (foto_) {
+        try {
+            qFoto_ = prepara(*foto_, QStringLiteral("SELECT foto FROM Foto WHERE ID = ? "
+                                                    "ORDER BY rowid LIMIT 1"));
+        } catch (const Errore&) {
+            qFoto_.reset();
+        }
+    }
+}
+
+void CaricoScarico::creaControlli() {
+    auto* barra = new QToolBar(this);
+    barra->setObjectName(QStringLiteral("BarraStrumenti"));
+    barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* uscita = barra->addAction(QStringLiteral("Uscita"));
+    uscita->setObjectName(QStringLiteral("ID_Uscita"));
+    connect(uscita, &QAction::triggered, this, &QDialog::accept);
+
+    perCodice_ = new QRadioButton(QStringLiteral("Cerca per codice interno"), this);
+    perCodice_->setObjectName(QStringLiteral("CercaCodiceInterno"));
+    perFornitore_ = new QRadioButton(QStringLiteral("Cerca per codice fornitore"), this);
+    perFornitore_->setObjectName(QStringLiteral("CercaCodiceFornitore"));
+    perCodice_->setChecked(true);
+    for (QRadioButton* b : {perCodice_, perFornitore_}) {
+        b->setAccessibleName(b->text());
+        connect(b, &QRadioButton::clicked, this, [this] { codice_->setFocus(); });
+    }
+
+    codice_ = new QLineEdit(this);
+    codice_->setObjectName(QStringLiteral("Codice"));
+    codice_->setToolTip(
+        QStringLiteral("...utilizzare il lettore codice a barre! Per immissioni "
+                       "manuali confermare con il tasto Invio!"));
+    codice_->setAccessibleName(codice_->toolTip());
+    codice_->setAlignment(Qt::AlignCenter);
+    QFont grande = codice_->font();
+    grande.setPointSize(grande.pointSize() + 10);
+    grande.setBold(true);
+    codice_->setFont(grande);
+    codice_->installEventFilter(this);
+    // A code changed by hand after a look-up no longer names the product shown.
+    connect(codice_, &QLineEdit::textEdited, this, [this] {
+        if (prodotto_) dimenticaProdotto();
+    });
+
+    pulisci_ = new QToolButton(this);
+    pulisci_->setObjectName(QStringLiteral("PulisciCodice"));
+    pulisci_->setText(QStringLiteral("X"));
+    pulisci_->setToolTip(QStringLiteral("Pulisci la scheda"));
+    pulisci_->setAccessibleName(pulisci_->toolTip());
+    pulisci_->setFocusPolicy(Qt::NoFocus);
+    pulisci_->setFixedHeight(codice_->sizeHint().height());
+    connect(pulisci_, &QToolButton::clicked, this, &CaricoScarico::PulisciScheda);
+
+    abilitaPezzi_ = new QCheckBox(QStringLiteral("Abilita inserimento numero pezzi..."), this);
+    abilitaPezzi_->setObjectName(QStringLiteral("AbilitaNumeroPezzi"));
+    abilitaPezzi_->setAccessibleName(abilitaPezzi_->text());
+
+    pezzi_ = casella(this, QStringLiteral("NPezzi"), QStringLiteral("N. Pezzi"));
+    pezzi_->setEnabled(false);
+    sconto_ = casella(this, QStringLiteral("Sconto"), QStringLiteral("Sconto %"));
+    abbuono_ = casella(this, QStringLiteral("Abbuono"), QStringLiteral("Abbuono"));
+    for (QLineEdit* e : {pezzi_, sconto_, abbuono_}) e->installEventFilter(this);
+    connect(abilitaPezzi_, &QCheckBox::toggled, this, [this](bool acceso) {
+        pezzi_->setEnabled(acceso);
+        codice_->setFocus();
+    });
+
+    annulla_ = new QPushButton(QStringLiteral("annulla e cambia codice"), this);
+    annulla_->setObjectName(QStringLiteral("AnnullaCambiaCodice"));
+    annulla_->setAccessibleName(annulla_->text());
+    connect(annulla_, &QPushButton::clicked, this, [this] {
+        codice_->setEnabled(true);
+        PulisciScheda();
+    });
+
+    pannelli_ = new PannelliProdotto(this);
+    lista_ = new ListaCorrente(this);
+    lista_->setFixedWidth(420);
+    connect(lista_, &ListaCorrente::azzerata, this, [this] { codice_->setFocus(); });
+
+    // Enter in a line edit must never press a button of the dialog.
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    auto* ricerca = new QGroupBox(this);
+    auto* ricercaLayout = new QVBoxLayout(ricerca);
+    auto* opzioni = new QHBoxLayout;
+    opzioni->addWidget(perCodice_);
+    opzioni->addStretch(1);
+    opzioni->addWidget(perFornitore_);
+    ricercaLayout->addLayout(opzioni);
+    auto* rigaCodice = new QHBoxLayout;
+    rigaCodice->addWidget(codice_, 1);
+    rigaCodice->addWidget(pulisci_);
+    ricercaLayout->addLayout(rigaCodice);
+
+    auto* voci = new QGridLayout;
+    const auto voce = [this, voci](int colonna, QLineEdit* e) {
+        auto* l = new QLabel(e->accessibleName(), this);
+        l->setBuddy(e);
+        voci->addWidget(l, 0, colonna);
+        voci->addWidget(e, 1, colonna);
+    };
+    voce(0, pezzi_);
+    voce(1, sconto_);
+    voce(2, abbuono_);
+    voci->addWidget(annulla_, 1, 4);
+    voci->setColumnStretch(3, 1);
+
+    auto* sinistra = new QVBoxLayout;
+    sinistra->addWidget(ricerca);
+    sinistra->addWidget(abilitaPezzi_);
+    sinistra->addLayout(voci);
+    sinistra->addSpacing(8);
+    sinistra->addWidget(pannelli_);
+    sinistra->addStretch(1);
+
+    auto* corpo = new QHBoxLayout;
+    corpo->addLayout(sinistra, 1);
+    corpo->addSpacing(12);
+    corpo->addWidget(lista_);
+
+    auto* tutto = new QVBoxLayout(this);
+    tutto->setMenuBar(barra);
+    tutto->addLayout(corpo);
+}
+
+bool CaricoScarico::eventFilter(QObject* oggetto, QEvent* evento) {
+    if (evento->type() != QEvent::KeyPress) return QDialog::eventFilter(oggetto, evento);
+    const auto* k = static_cast<QKeyEvent*>(evento);
+    if (oggetto == codice_) {
+        CercaProdotto(k->key(), k->modifiers());
+        return invio(k->key());
+    }
+    if (!invio(k->key())) return false;
+    if (oggetto == pezzi_) {
+        invioInPezzi();
+    } else if (oggetto == sconto_) {
+        invioInSconto();
+    } else if (oggetto == abbuono_) {
+        EseguiMovimento();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void CaricoScarico::CercaProdotto(int tasto, Qt::KeyboardModifiers modificatori) {
+    const QString testo = codice_->text();
+    if (testo.trimmed().isEmpty()) return;
+    if (!numerico(testo)) {
+        if (invio(tasto) || !tastoDiCorrezione(tasto, modificatori)) {
+            Occupato o(this);
+            messaggio(QStringLiteral("Codice prodotto errato. Non è possibile eseguire nessuna "
+                                     "operazione."),
+                      MsgIcon::Error, MsgButtons::Ok, this);
+        }
+        return;
+    }
+    if (!invio(tasto)) return;
+
+    Occupato o(this);
+    try {
+        const std::optional<DatiProdotto> trovato = cerca(testo, perFornitore_->isChecked());
+        if (!trovato) {
+            dimenticaProdotto();
+            messaggio(QStringLiteral("Attenzione! Nessun prodotto in archivio. Non è possibile "
+                                     "eseguire nessuna operazione."),
+                      MsgIcon::Error, MsgButtons::Ok, this);
+            codice_->clear();
+            codice_->setFocus();
+            return;
+        }
+        prodotto_ = trovato;
+        pannelli_->mostra(*prodotto_);
+        pannelli_->mostraFoto(leggiFoto(prodotto_->codice));
+        (abilitaPezzi_->isChecked() ? pezzi_ : sconto_)->setFocus();
+    } catch (const Errore& e) {
+        dimenticaProdotto();
+        SegnalaErrore(e, this);
+    }
+}
+
+std::optional<DatiProdotto> CaricoScarico::cerca(const QString& testo, bool perFornitore) {
+    QSqlQuery* q = nullptr;
+    if (perFornitore) {
+        q = &*qFornitore_;
+        q->bindValue(0, testo.trimmed());
+    } else {
+        const std::optional<qint64> n = Formato::leggiIntero(testo);
+        if (!n) return std::nullopt;  // "12,5" or a number too large: no product has it
+        q = &*qCodice_;
+        q->bindValue(0, *n);
+    }
+    esegui(*q);
+    return leggiProdotto(*q);
+}
+
+std::optional<DatiProdotto> CaricoScarico::leggiProdotto(QSqlQuery& q) {
+    std::optional<DatiProdotto> p;
+    if (q.next()) {
+        p.emplace();
+        p->codice = q.value(0).toLongLong();
+        p->prodotto = q.value(1).toString();
+        p->pezzi = q.value(2).toLongLong();
+        p->haPrezzo = !q.value(3).isNull();
+        p->prezzo = Denaro::daGrezzo(q.value(3).toLongLong());
+        p->categoria = q.value(4).toString();
+        p->colore = q.value(5).toString();
+        p->destinazione = q.value(6).toString();
+        p->taglia = q.value(7).toString();
+        p->marca = q.value(8).toString();
+    }
+    q.finish();
+    return p;
+}
+
+QByteArray CaricoScarico::leggiFoto(qint64 codice) {
+    if (!qFoto_) return {};
+    qFoto_->bindValue(0, codice);
+    QByteArray foto;
+    // A photo that cannot be read leaves the view empty; the sale goes on.
+    if (qFoto_->exec() && qFoto_->next()) foto = qFoto_->value(0).toByteArray();
+    qFoto_->finish();
+    return foto;
+}
+
+void CaricoScarico::invioInPezzi() {
+    if (!Formato::leggiIntero(pezzi_->text())) pezzi_->setText(QStringLiteral("1"));
+    sconto_->setFocus();
+}
+
+void CaricoScarico::invioInSconto() {
+    if (!numerico(sconto_->text())) sconto_->clear();
+    abbuono_->setFocus();
+}
+
+void CaricoScarico::EseguiMovimento() {
+    if (!prodotto_) {
+        codice_->setFocus();
+        return;
+    }
+    Occupato o(this);
+
+    // A count left in the box after "N. Pezzi" was switched off no longer counts.
+    qint64 n = 1;
+    if (!abilitaPezzi_->isChecked())
+        pezzi_->clear();
+    else if (const auto letti = Formato::leggiIntero(pezzi_->text()))
+        n = *letti;
+    else
+        pezzi_->setText(QStringLiteral("1"));
+
+    Denaro abbuono;
+    if (!abbuono_->text().trimmed().isEmpty()) {
+        const std::optional<Denaro> a = importo(abbuono_->text());
+        if (!a) {
+            messaggio(QStringLiteral("L'abbuono deve essere un importo, ad esempio 5 oppure 2,50. "
+                                     "Nessuna operazione è stata eseguita."),
+                      MsgIcon::Exclamation, MsgButtons::Ok, this);
+            abbuono_->setFocus();
+            abbuono_->selectAll();
+            return;
+        }
+        abbuono = *a;
+    }
+    std::optional<Denaro> sconto;
+    if (!sconto_->text().trimmed().isEmpty()) {
+        sconto = importo(sconto_->text());
+        if (!sconto) sconto_->clear();
+    }
+
+    const bool carico = caricamento();
+    codice_->setEnabled(false);
+    QList<Riga> righe;
+    qint64 pezzi = 0;
+    try {
+        // Every piece with its stock change, or none of them.
+        Transazione t(*archivio_);
+        qCodice_->bindValue(0, prodotto_->codice);
+        esegui(*qCodice_);
+        const std::optional<DatiProdotto> p = leggiProdotto(*qCodice_);
+        if (!p)
+            throw Errore(3021, QStringLiteral("Il prodotto %1 non è più in archivio")
+                                   .arg(Formato::codice(prodotto_->codice)));
+        pezzi = p->pezzi;
+        for (qint64 i = 0; i < n; ++i) {
+            if (carico) {
+                ++pezzi;
+                righe << Aggiornaoperazioni(QStringLiteral("Carico"), *p, abbuono, sconto);
+            } else if (pezzi > 0) {
+                --pezzi;
+                righe << Aggiornaoperazioni(QStringLiteral("Scarico"), *p, abbuono, sconto);
+            } else {
+                pezzi = 0;  // no stock: nothing leaves
+            }
+        }
+        qPezzi_->bindValue(0, pezzi);
+        qPezzi_->bindValue(1, p->codice);
+        esegui(*qPezzi_);
+        qPezzi_->finish();
+        t.conferma();
+    } catch (const Errore& e) {
+        // Nothing was recorded: the entry stays as it was, to be confirmed again.
+        codice_->setEnabled(true);
+        SegnalaErrore(e, this);
+        abbuono_->setFocus();
+        return;
+    }
+    for (const Riga& r : std::as_const(righe)) lista_->aggiungi(r.descrizione, r.importo);
+    pannelli_->mostraPezzi(pezzi);
+    codice_->setEnabled(true);
+    PulisciScheda();
+}
+
+CaricoScarico::Riga CaricoScarico::Aggiornaoperazioni(const QString& tipo, const DatiProdotto& p,
+                                                      Denaro abbuono,
+                                                      const std::optional<Denaro>& sconto) {
+    // The amount stored for a sale is the price less the allowance; the discount only
+    // shows on the running list's line. A loading keeps the amount 0.
+    const Denaro importoMovimento =
+        tipo == QStringLiteral("Scarico") ? p.prezzo - abbuono : Denaro();
+    Denaro riga = p.prezzo - abbuono;
+    if (sconto) riga -= p.prezzo.scalato(sconto->grezzo(), 100 * Denaro::kUnita);
+
+    qMovimento_->bindValue(0, Orologio::oggi().toString(Qt::ISODate));
+    qMovimento_->bindValue(1, tipo);
+    qMovimento_->bindValue(2, importoMovimento.grezzo());
+    qMovimento_->bindValue(3, p.codice);
+    qMovimento_->bindValue(4, p.prodotto);
+    esegui(*qMovimento_);
+    qMovimento_->finish();
+    return Riga{pannelli_->prodotto(), riga};
+}
+
+void CaricoScarico::PulisciScheda() {
+    codice_->clear();
+    abbuono_->clear();
+    sconto_->clear();
+    pezzi_->clear();
+    prodotto_.reset();
+    pannelli_->pulisci();
+    codice_->setFocus();
+}
+
+void CaricoScarico::dimenticaProdotto() {
+    prodotto_.reset();
+    pannelli_->pulisci();
+}
+
+void CaricoScarico::showEvent(QShowEvent* evento) {
+    QDialog::showEvent(evento);
+    if (!lettoreAvviato_) {
+        lettoreAvviato_ = true;
+        // Once the window is on screen, so that a port that fails is reported over it.
+        QTimer::singleShot(0, this, &CaricoScarico::avviaLettore);
+    }
+}
+
+void CaricoScarico::avviaLettore() {
+    const QString porta = LeggiTesto(QStringLiteral("Porta COM")).trimmed();
+    if (porta.isEmpty() || !isVisible()) return;
+    lettore_ = new LettoreSeriale(this);
+    connect(lettore_, &LettoreSeriale::codiceLetto, this, &CaricoScarico::LeggiCodiceDaPorta);
+    connect(lettore_, &LettoreSeriale::guasto, this, &CaricoScarico::segnalaLettore);
+    lettore_->apri(porta);
+}
+
+void CaricoScarico::segnalaLettore(const QString& testo) {
+    if (lettoreSegnalato_) return;
+    lettoreSegnalato_ = true;
+    Occupato o(this);
+    messaggio(testo + QStringLiteral("\r\nI codici si possono sempre digitare, confermando con "
+                                     "il tasto Invio."),
+              MsgIcon::Exclamation, MsgButtons::Ok, this);
+    if (codice_->isEnabled()) codice_->setFocus();
+}
+
+void CaricoScarico::LeggiCodiceDaPorta(const QString& codice) {
+    if (occupato_ > 0) {
+        codiciInAttesa_ << codice;
+        return;
+    }
+    codice_->setEnabled(true);
+    codice_->setFocus();
+    codice_->setText(codice);
+    CercaProdotto(Qt::Key_Return);
+}
+
+void CaricoScarico::smaltisciCodici() {
+    while (occupato_ == 0 && !codiciInAttesa_.isEmpty() && isVisible())
+        LeggiCodiceDaPorta(codiciInAttesa_.takeFirst());
+}
+
+void CaricoScarico::done(int risultato) {
+    if (lettore_) lettore_->chiudi();
+    codiciInAttesa_.clear();
+    QDialog::done(risultato);
+}

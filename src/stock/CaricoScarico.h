@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QDialog>
+#include <QSqlQuery>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+#include "data/Connessione.h"
+#include "shell/Denaro.h"
+#include "stock/PannelliProdotto.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class LettoreSeriale;
+class ListaCorrente;
+
+// Goods in and goods out at the counter: a code is scanned or typed, the product shown, and
+// each piece confirmed changes its stock by one and appends one movement. The window knows
+// its mode only from its caption: "CARICO PRODOTTI" loads, any other caption unloads.
+class CaricoScarico : public QDialog {
+    Q_OBJECT
+public:
+    // Opens its own connections to both database files; throws Errore when Archivio.mdb
+    // cannot be opened. A missing or damaged Foto.mdb only means no photos.
+    explicit CaricoScarico(QWidget* parent = nullptr);
+    ~CaricoScarico() override;
+
+    bool caricamento() const;
+
+    // Key-down in the code box, for every key: refuses a code that is not a number, and on
+    // Enter looks the product up, shows it and moves on to the next box.
+    void CercaProdotto(int tasto, Qt::KeyboardModifiers modificatori = Qt::NoModifier);
+    // Enter in "Abbuono": records every piece of the product looked up, all in one
+    // transaction, then clears the entry.
+    void EseguiMovimento();
+    // Empties the entry and the product panels and puts the focus back on the code box.
+    void PulisciScheda();
+    // A code from the serial barcode reader: typed into the code box and confirmed.
+    void LeggiCodiceDaPorta(const QString& codice);
+
+    // The product looked up, if any.
+    const std::optional<DatiProdotto>& prodotto() const { return prodotto_; }
+    LettoreSeriale* lettore() const { return lettore_; }
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+    void done(int risultato) override;
+
+private:
+    struct Riga {
+        QString descrizione;
+        Denaro importo;
+    };
+    // Counts the routines running, so that codes from the reader wait while a question is
+    // open or pieces are being recorded.
+    class Occupato;
+
+    void creaControlli();
+    void preparaIstruzioni();
+    std::optional<DatiProdotto> cerca(const QString& testo, bool perFornitore);
+    std::optional<DatiProdotto> leggiProdotto(QSqlQuery& q);
+    QByteArray leggiFoto(qint64 codice);
+    Riga Aggiornaoperazioni(const QString& tipo, const DatiProdotto& p, Denaro abbuono,
+                            const std::optional<Denaro>& sconto);
+    void invioInPezzi();
+    void invioInSconto();
+    void dimenticaProdotto();
+    void avviaLettore();
+    void segnalaLettore(const QString& messaggio);
+    void smaltisciCodici();
+
+    std::unique_ptr<Connessione> archivio_;
+    std::unique_ptr<Connessione> foto_;
+    // Prepared once for the life of the window: the counter must not wait.
+    std::optional<QSqlQuery> qCodice_;
+    std::optional<QSqlQuery> qFornitore_;
+    std::optional<QSqlQuery> qPezzi_;
+    std::optional<QSqlQuery> qMovimento_;
+    std::optional<QSqlQuery> qFoto_;
+
+    QRadioButton* perCodice_ = nullptr;
+    QRadioButton* perFornitore_ = nullptr;
+    QLineEdit* codice_ = nullptr;
+    QToolButton* pulisci_ = nullptr;
+    QCheckBox* abilitaPezzi_ = nullptr;
+    QLineEdit* pezzi_ = nullptr;
+    QLineEdit* sconto_ = nullptr;
+    QLineEdit* abbuono_ = nullptr;
+    QPushButton* annulla_ = nullptr;
+    PannelliProdotto* pannelli_ = nullptr;
+    ListaCorrente* lista_ = nullptr;
+    LettoreSeriale* lettore_ = nullptr;
+
+    std::optional<DatiProdotto> prodotto_;
+    int occupato_ = 0;
+    QStringList codiciInAttesa_;
+    bool lettoreAvviato_ = false;
+    bool lettoreSegnalato_ = false;
+};

@@ -1,0 +1,122 @@
+#include "stock/LettoreSeriale.h"
+
+#include <QRegularExpression>
+
+namespace {
+// A reader's line ends with CR LF; some readers send only CR or only LF, so either ends a
+// code and the empty pieces between them are skipped.
+bool fineRiga(char c) {
+    return c == '\r' || c == '\n';
+}
+
+// What the port setting may hold besides a path: "3" or "COM3".
+const QRegularExpression& numeroPorta() {
+    static const QRegularExpression re(QStringLiteral("^(?:COM)?([1-9][0-9]?)$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+}  // namespace
+
+LettoreSeriale::LettoreSeriale(QObject* parent) : QObject(parent) {
+    connect(&porta_, &QSerialPort::readyRead, this, &LettoreSeriale::leggi);
+    connect(&porta_, &QSerialPort::errorOccurred, this, &LettoreSeriale::erroreDiPorta);
+}
+
+LettoreSeriale::~LettoreSeriale() {
+    chiudi();
+}
+
+QString LettoreSeriale::percorsoPorta(const QString& impostazione) {
+    const QString s = impostazione.trimmed();
+    if (s.startsWith(QLatin1Char('/'))) return s;
+    const auto m = numeroPorta().match(s);
+    if (!m.hasMatch()) return {};
+    return QStringLiteral("/dev/ttyS%1").arg(m.captured(1).toInt() - 1);
+}
+
+bool LettoreSeriale::apri(const QString& impostazione) {
+    chiudi();
+    percorso_ = percorsoPorta(impostazione);
+    if (percorso_.isEmpty()) {
+        emit guasto(QStringLiteral("L'impostazione \"Porta COM\" (%1) non indica una porta del "
+                                   "lettore di codici a barre: scegliere una porta da 1 a 6 "
+                                   "oppure il percorso di un dispositivo, ad esempio "
+                                   "/dev/ttyACM0.")
+                        .arg(impostazione.trimmed()));
+        return false;
+    }
+    porta_.setPortName(percorso_);
+    aprendo_ = true;
+    const bool ok =
+        porta_.open(QIODevice::ReadWrite) && porta_.setBaudRate(QSerialPort::Baud9600) &&
+        porta_.setParity(QSerialPort::NoParity) && porta_.setDataBits(QSerialPort::Data8) &&
+        porta_.setStopBits(QSerialPort::OneStop) &&
+        porta_.setFlowControl(QSerialPort::NoFlowControl);
+    aprendo_ = false;
+    if (!ok) {
+        const QString perche = motivo(porta_.error());
+        if (porta_.isOpen()) porta_.close();
+        emit guasto(QStringLiteral("Impossibile aprire la porta %1 del lettore di codici a "
+                                   "barre: %2.")
+                        .arg(percorso_, perche));
+        return false;
+    }
+    // The greeting readers of this kind expect (verbose answers, answers on).
+    porta_.write("ATV1Q0\r");
+    return true;
+}
+
+void LettoreSeriale::chiudi() {
+    ricevuto_.clear();
+    if (porta_.isOpen()) porta_.close();
+}
+
+void LettoreSeriale::leggi() {
+    ricevuto_ += porta_.readAll();
+    qsizetype inizio = 0;
+    for (qsizetype i = 0; i < ricevuto_.size(); ++i) {
+        if (!fineRiga(ricevuto_.at(i))) continue;
+        const QString riga = QString::fromLatin1(ricevuto_.mid(inizio, i - inizio)).trimmed();
+        inizio = i + 1;
+        // "OK" is a reader's answer to the greeting, never a product code.
+        if (riga.isEmpty() || riga == QStringLiteral("OK")) continue;
+        emit codiceLetto(riga);
+        if (!porta_.isOpen()) return;  // the window closed it meanwhile
+    }
+    ricevuto_.remove(0, inizio);
+    // A line end that never comes (a wrong baud rate, noise) must not grow without end.
+    if (ricevuto_.size() > 4096) ricevuto_.clear();
+}
+
+void LettoreSeriale::erroreDiPorta(QSerialPort::SerialPortError errore) {
+    // Errors while opening are reported by apri(); a timeout is no failure.
+    if (aprendo_ || errore == QSerialPort::NoError || errore == QSerialPort::TimeoutError ||
+        !porta_.isOpen())
+        return;
+    const QString perche = motivo(errore);
+    chiudi();
+    emit guasto(QStringLiteral("Il lettore di codici a barre sulla porta %1 ha smesso di "
+                               "funzionare: %2.")
+                    .arg(percorso_, perche));
+}
+
+QString LettoreSeriale::motivo(QSerialPort::SerialPortError errore) {
+    switch (errore) {
+        case QSerialPort::DeviceNotFoundError:
+            return QStringLiteral("la porta non esiste");
+        case QSerialPort::PermissionError:
+            return QStringLiteral("accesso negato, o la porta è già in uso da un altro programma");
+        case QSerialPort::OpenError:
+            return QStringLiteral("la porta è già aperta");
+        case QSerialPort::ResourceError:
+            return QStringLiteral("il dispositivo è stato scollegato o non risponde");
+        case QSerialPort::UnsupportedOperationError:
+            return QStringLiteral("la porta non accetta le impostazioni 9600,N,8,1");
+        case QSerialPort::ReadError:
+            return QStringLiteral("errore di lettura");
+        case QSerialPort::WriteError:
+            return QStringLiteral("errore di scrittura");
+        default:
+            return QStringLiteral("errore della porta seriale");
+    }
+}

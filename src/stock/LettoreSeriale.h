@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+
+// A barcode reader on a serial port: 9600 baud, no parity, 8 data bits, 1 stop bit. It sends
+// each code followed by a line end; a code may arrive split over several reads and is handed
+// on only when its line is complete. Driven by the port's own readyRead, on the UI thread.
+class LettoreSeriale : public QObject {
+    Q_OBJECT
+public:
+    explicit LettoreSeriale(QObject* parent = nullptr);
+    ~LettoreSeriale() override;
+
+    // The device the "Porta COM" setting names: "1" to "6" (the configuration dialog's
+    // choices; "COM1" is read as "1") are the machine's serial ports /dev/ttyS0 to /dev/ttyS5,
+    // any higher number continues the series; a setting that starts with "/" is the path of
+    // a device, such as /dev/ttyACM0 for a USB reader. Empty when the setting names nothing.
+    static QString percorsoPorta(const QString& impostazione);
+
+    // Opens the port the setting names and greets the reader. False, with the reason in
+    // guasto(), when it cannot be opened.
+    bool apri(const QString& impostazione);
+    void chiudi();
+    bool aperta() const { return porta_.isOpen(); }
+    QString percorso() const { return percorso_; }
+
+signals:
+    // One complete code, without its line end.
+    void codiceLetto(const QString& codice);
+    // The port could not be opened or stopped working; it is closed by then. Italian text.
+    void guasto(const QString& messaggio);
+
+private:
+    void leggi();
+    void erroreDiPorta(QSerialPort::SerialPortError errore);
+    static QString motivo(QSerialPort::SerialPortError errore);
+
+    QSerialPort porta_;
+    QString percorso_;
+    QByteArray ricevuto_;
+    bool aprendo_ = false;
+};

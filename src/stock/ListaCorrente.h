@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+#include "shell/Denaro.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+// The running list of the goods-in and goods-out window, like a till roll: what was recorded
+// since the window opened, newest line on top, with its total.
+class ListaCorrente : public QWidget {
+    Q_OBJECT
+public:
+    explicit ListaCorrente(QWidget* parent = nullptr);
+
+    // A new line on top of both lists; the total follows.
+    void aggiungi(const QString& descrizione, Denaro importo);
+    // Empties both lists and the total panel.
+    void azzera();
+
+    Denaro totale() const { return totale_; }
+    int righe() const;
+
+signals:
+    // "azzera la lista corrente" was clicked and the list is empty.
+    void azzerata();
+
+private:
+    QListWidget* descrizioni_ = nullptr;
+    QListWidget* importi_ = nullptr;
+    QLabel* totaleLabel_ = nullptr;
+    QPushButton* azzeraButton_ = nullptr;
+    Denaro totale_;
+};

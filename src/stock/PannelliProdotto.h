@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QWidget>
+
+#include "shell/Denaro.h"
+
+class QLabel;
+
+// What the goods-in and goods-out window shows of the product looked up.
+struct DatiProdotto {
+    qint64 codice = 0;
+    QString prodotto;
+    qint64 pezzi = 0;
+    Denaro prezzo;
+    bool haPrezzo = false;  // an empty price shows an empty panel and counts as 0
+    QString categoria;
+    QString colore;
+    QString destinazione;
+    QString taglia;  // numerodimarticolo
+    QString marca;
+};
+
+// The product panels of the goods-in and goods-out window and the photo beside them.
+class PannelliProdotto : public QWidget {
+    Q_OBJECT
+public:
+    explicit PannelliProdotto(QWidget* parent = nullptr);
+
+    void mostra(const DatiProdotto& p);
+    // The stock figure after a recording.
+    void mostraPezzi(qint64 pezzi);
+    // The photo's stored bytes; empty (or unreadable) shows no photo.
+    void mostraFoto(const QByteArray& foto);
+    // Every panel, the price tooltip and the photo emptied.
+    void pulisci();
+
+    QString prodotto() const;
+
+private:
+    QLabel* pannello(const QString& nome, const QString& caption);
+
+    QHash<QString, QLabel*> pannelli_;
+    QLabel* foto_ = nullptr;
+};

@@ -1,0 +1,553 @@
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include "data/Connessione.h"
+#include "data/Schema.h"
+#include "shell/Formato.h"
+#include "shell/MDIForm1.h"
+#include "stock/CaricoScarico.h"
+#include "support/Fixture.h"
+
+namespace {
+const QString kCarico = QStringLiteral("CARICO PRODOTTI");
+const QString kScarico = QStringLiteral("SCARICO PRODOTTI");
+const QString kErrato =
+    QStringLiteral("Codice prodotto errato. Non è possibile eseguire nessuna operazione.");
+const QString kNessuno = QStringLiteral(
+    "Attenzione! Nessun prodotto in archivio. Non è possibile eseguire nessuna operazione.");
+
+template <class T>
+T* trova(QWidget* w, const char* nome) {
+    T* t = w->findChild<T*>(QString::fromLatin1(nome));
+    if (!t) qFatal("manca %s", nome);
+    return t;
+}
+
+QLineEdit* box(QWidget* w, const char* nome) {
+    return trova<QLineEdit>(w, nome);
+}
+
+// Types a code into the code box as a keyboard-wedge reader does: the digits, then Enter.
+void scansiona(QWidget* w, const QString& codice) {
+    QTest::keyClicks(box(w, "Codice"), codice);
+    QTest::keyClick(box(w, "Codice"), Qt::Key_Return);
+}
+
+// A click on the box itself, wherever the layout stretched the check box to.
+void spunta(QWidget* w) {
+    auto* cb = trova<QCheckBox>(w, "AbilitaNumeroPezzi");
+    QTest::mouseClick(cb, Qt::LeftButton, {}, QPoint(8, cb->height() / 2));
+}
+
+QStringList righe(QWidget* w, const char* lista) {
+    QStringList r;
+    auto* l = trova<QListWidget>(w, lista);
+    for (int i = 0; i < l->count(); ++i) r << l->item(i)->text();
+    return r;
+}
+}  // namespace
+
+class TestCaricoScarico : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Connessione> c;
+
+    // A product with a price in cents; returns its code.
+    qint64 prodotto(const QString& descrizione, qint64 pezzi, qint64 centesimi,
+                    const QString& codiceFornitore = {}) {
+        c->esegui(QStringLiteral("INSERT INTO Prodotti (prodotto, pezzi, prezzo, "
+                                 "codiceprodfornitore, categoria, colore, destinazione, "
+                                 "numerodimarticolo, marca) VALUES (?, ?, ?, ?, 'Scarpa', 'Nero', "
+                                 "'Donna', '38', 'Senza marca')"),
+                  {descrizione, pezzi, centesimi * 100,
+                   codiceFornitore.isEmpty() ? QVariant() : QVariant(codiceFornitore)});
+        return c->valore(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+    }
+    qint64 pezzi(qint64 codice) {
+        return c->valore(QStringLiteral("SELECT pezzi FROM Prodotti WHERE codice = ?"), {codice})
+            .toLongLong();
+    }
+    // Movements as "Tipo Importo(ten-thousandths) Codice Modello Data".
+    QStringList movimenti() {
+        QStringList m;
+        QSqlQuery q = c->esegui(QStringLiteral(
+            "SELECT Tipo, Importo, Codice, Modello, Data FROM Operazioni ORDER BY ID"));
+        while (q.next())
+            m << QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                          q.value(3).toString(), q.value(4).toString());
+        return m;
+    }
+    std::unique_ptr<CaricoScarico> finestra(const QString& caption) {
+        auto w = std::make_unique<CaricoScarico>();
+        w->setWindowTitle(caption);
+        w->show();
+        return w;
+    }
+
+private slots:
+    void initTestCase() {
+        Fixture::azzera();
+        Schema::CreaArchivi();
+    }
+    void init() {
+        c = std::make_unique<Connessione>(Archivio());
+        c->esegui(QStringLiteral("DELETE FROM Prodotti"));
+        c->esegui(QStringLiteral("DELETE FROM Operazioni"));
+        c->esegui(QStringLiteral("DROP TRIGGER IF EXISTS guasto"));
+        Connessione foto(FotoArchivio());
+        foto.esegui(QStringLiteral("DELETE FROM Foto"));
+    }
+    void cleanup() {
+        c.reset();
+        VERIFICA_DIALOGHI();
+    }
+
+    void controlli() {
+        auto w = finestra(kScarico);
+        QCOMPARE(w->objectName(), QStringLiteral("CaricoScarico"));
+        QVERIFY(!(w->windowFlags() & Qt::WindowCloseButtonHint));
+        QVERIFY(!(w->windowFlags() & Qt::WindowMinMaxButtonsHint));
+        QVERIFY(trova<QRadioButton>(w.get(), "CercaCodiceInterno")->isChecked());
+        QVERIFY(!trova<QRadioButton>(w.get(), "CercaCodiceFornitore")->isChecked());
+        QCOMPARE(box(w.get(), "Codice")->toolTip(),
+                 QStringLiteral("...utilizzare il lettore codice a barre! Per immissioni manuali "
+                                "confermare con il tasto Invio!"));
+        QCOMPARE(box(w.get(), "Codice")->alignment(), Qt::AlignCenter);
+        for (const char* nome : {"NPezzi", "Sconto", "Abbuono"}) {
+            QCOMPARE(box(w.get(), nome)->maxLength(), 5);
+            QCOMPARE(box(w.get(), nome)->toolTip(),
+                     QStringLiteral("...premere il tasto Invio per confermare!"));
+        }
+        QCOMPARE(box(w.get(), "NPezzi")->accessibleName(), QStringLiteral("N. Pezzi"));
+        QCOMPARE(box(w.get(), "Sconto")->accessibleName(), QStringLiteral("Sconto %"));
+        QVERIFY(!box(w.get(), "NPezzi")->isEnabled());
+        auto* abilita = trova<QCheckBox>(w.get(), "AbilitaNumeroPezzi");
+        QCOMPARE(abilita->text(), QStringLiteral("Abilita inserimento numero pezzi..."));
+        QVERIFY(!abilita->isChecked());
+        QCOMPARE(trova<QPushButton>(w.get(), "AnnullaCambiaCodice")->text(),
+                 QStringLiteral("annulla e cambia codice"));
+        QCOMPARE(trova<QPushButton>(w.get(), "AzzeraLista")->text(),
+                 QStringLiteral("azzera la lista corrente"));
+        for (const auto& [nome, caption] : {std::pair{"Prodotto", "Prodotto"},
+                                            {"Quantita", "Quantità in magazzino"},
+                                            {"Prezzo", "Prezzo di vendita"},
+                                            {"Categoria", "Categoria prodotto"},
+                                            {"Colore", "Colore prodotto"},
+                                            {"Destinazione", "Destinazione prodotto"},
+                                            {"Taglia", "Taglia prodotto"},
+                                            {"Marca", "Marca prodotto"}})
+            QCOMPARE(trova<QLabel>(w.get(), nome)->accessibleName(), QString::fromUtf8(caption));
+        QAction* uscita = trova<QAction>(w.get(), "ID_Uscita");
+        QCOMPARE(uscita->text(), QStringLiteral("Uscita"));
+        uscita->trigger();
+        QVERIFY(!w->isVisible());
+    }
+
+    void modoDallaCaption_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("carico");
+        QTest::newRow("carico") << kCarico << true;
+        QTest::newRow("scarico") << kScarico << false;
+        QTest::newRow("altro") << QStringLiteral("carico prodotti") << false;
+    }
+    void modoDallaCaption() {
+        QFETCH(QString, caption);
+        QFETCH(bool, carico);
+        const qint64 p = prodotto(QStringLiteral("Mocassino"), 5, 5000);
+        auto w = finestra(caption);
+        scansiona(w.get(), Formato::codice(p));
+        QTest::keyClick(box(w.get(), "Abbuono"), Qt::Key_Return);
+        QCOMPARE(pezzi(p), carico ? 6 : 4);
+        QCOMPARE(movimenti().size(), 1);
+        QVERIFY(movimenti().first().startsWith(carico ? QStringLiteral("Carico")
+                                                      : QStringLiteral("Scarico")));
+    }
+
+    // The stock rules, piece by piece, with "N. Pezzi" enabled.
+    void pezziEGiacenza_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<qint64>("prima");
+        QTest::addColumn<QString>("nPezzi");
+        QTest::addColumn<qint64>("dopo");
+        QTest::addColumn<int>("scritti");
+        QTest::newRow("scarico 3 di 2") << kScarico << qint64(2) << "3" << qint64(0) << 2;
+        QTest::newRow("scarico con giacenza negativa")
+            << kScarico << qint64(-2) << "1" << qint64(0) << 0;
+        QTest::newRow("carico 3") << kCarico << qint64(4) << "3" << qint64(7) << 3;
+        QTest::newRow("carico su negativa") << kCarico << qint64(-1) << "1" << qint64(0) << 1;
+        QTest::newRow("pezzi vuoto") << kScarico << qint64(5) << "" << qint64(4) << 1;
+        QTest::newRow("pezzi testo") << kScarico << qint64(5) << "abc" << qint64(4) << 1;
+        QTest::newRow("pezzi zero") << kCarico << qint64(5) << "0" << qint64(5) << 0;
+    }
+    void pezziEGiacenza() {
+        QFETCH(QString, caption);
+        QFETCH(qint64, prima);
+        QFETCH(QString, nPezzi);
+        QFETCH(qint64, dopo);
+        QFETCH(int, scritti);
+        const qint64 p = prodotto(QStringLiteral("Sandalo estivo"), prima, 2990);
+        auto w = finestra(caption);
+        spunta(w.get());
+        QVERIFY(box(w.get(), "NPezzi")->isEnabled());
+        scansiona(w.get(), Formato::codice(p));
+        QCOMPARE(w->focusWidget(), box(w.get(), "NPezzi"));
+        QTest::keyClicks(box(w.get(), "NPezzi"), nPezzi);
+        QTest::keyClick(box(w.get(), "NPezzi"), Qt::Key_Return);
+        QTest::keyClick(box(w.get(), "Sconto"), Qt::Key_Return);
+        QTest::keyClick(box(w.get(), "Abbuono"), Qt::Key_Return);
+
+        QCOMPARE(pezzi(p), dopo);
+        const QStringList m = movimenti();
+        QCOMPARE(m.size(), scritti);
+        const QString tipo =
+            caption == kCarico ? QStringLiteral("Carico") : QStringLiteral("Scarico");
+        const QString importo = caption == kCarico ? QStringLiteral("0") : QStringLiteral("299000");
+        for (const QString& riga : m)
+            QCOMPARE(
+                riga,
+                QStringLiteral("%1 %2 %3 Sandalo estivo 2026-12-15").arg(tipo, importo).arg(p));
+        QCOMPARE(righe(w.get(), "ListaDescrizioni").size(), scritti);
+        QCOMPARE(righe(w.get(), "ListaImporti").size(), scritti);
+        // The entry is cleared after every recording, ready for the next code.
+        QVERIFY(box(w.get(), "Codice")->text().isEmpty());
+        QVERIFY(box(w.get(), "NPezzi")->text().isEmpty());
+        QVERIFY(trova<QLabel>(w.get(), "Prodotto")->text().isEmpty());
+        QCOMPARE(w->focusWidget(), box(w.get(), "Codice"));
+        QVERIFY(box(w.get(), "Codice")->isEnabled());
+    }
+
+    void pezziDisattivatiDopoAverliScritti() {
+        const qint64 p = prodotto(QStringLiteral("Sciarpa"), 5, 1500);
+        auto w = finestra(kCarico);
+        spunta(w.get());
+        scansiona(w.get(), Formato::codice(p));
+        QTest::keyClicks(box(w.get(), "NPezzi"), QStringLiteral("3"));
+        spunta(w.get());
+        QVERIFY(!box(w.get(), "NPezzi")->isEnabled());
+        QCOMPARE(w->focusWidget(), box(w.get(), "Codice"));
+        QTest::keyClick(box(w.get(), "Abbuono"), Qt::Key_Return);
+        QCOMPARE(pezzi(p), 6);
+    }
+
+    void scontoEAbbuono_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("sconto");
+        QTest::addColumn<QString>("abbuono");
+        QTest::addColumn<QString>("riga");
+        QTest::addColumn<QString>("importo");  // stored, ten-thousandths
+        QTest::newRow("scarico 10% e 5") << kScarico << "10"
+                                         << "5"
+                                         << "85,00"
+                                         << "950000";
+        QTest::newRow("scarico senza") << kScarico << ""
+                                       << ""
+                                       << "100,00"
+                                       << "1000000";
+        QTest::newRow("abbuono decimale") << kScarico << ""
+                                          << "2,50"
+                                          << "97,50"
+                                          << "975000";
+        QTest::newRow("sconto decimale") << kScarico << "12,5"
+                                         << ""
+                                         << "87,50"
+                                         << "1000000";
+        QTest::newRow("sconto testo") << kScarico << "xy"
+                                      << "5"
+                                      << "95,00"
+                                      << "950000";
+        QTest::newRow("carico 10% e 5") << kCarico << "10"
+                                        << "5"
+                                        << "85,00"
+                                        << "0";
+    }
+    void scontoEAbbuono() {
+        QFETCH(QString, caption);
+        QFETCH(QString, sconto);
+        QFETCH(QString, abbuono);
+        QFETCH(QString, riga);
+        QFETCH(QString, importo);
+        const qint64 p = prodotto(QStringLiteral("Giacca"), 3, 10000);
+        auto w = finestra(caption);
+        scansiona(w.get(), Formato::codice(p));
+        QCOMPARE(w->focusWidget(), box(w.get(), "Sconto"));
+        QTest::keyClicks(box(w.get(), "Sconto"), sconto);
+        QTest::keyClick(box(w.get(), "Sconto"), Qt::Key_Return);
+        QCOMPARE(w->focusWidget(), box(w.get(), "Abbuono"));
+        QTest::keyClicks(box(w.get(), "Abbuono"), abbuono);
+        QTest::keyClick(box(w.get(), "Abbuono"), Qt::Key_Return);
+        QCOMPARE(righe(w.get(), "ListaImporti"), QStringList{riga});
+        QCOMPARE(righe(w.get(), "ListaDescrizioni"), QStringList{QStringLiteral("Giacca")});
+        QCOMPARE(trova<QLabel>(w.get(), "Totale")->text(), riga);
+        QCOMPARE(c->valore(QStringLiteral("SELECT Importo FROM Operazioni")).toString(), importo);
+    }
+
+    void abbuonoNonValido() {
+        const qint64 p = prodotto(QStringLiteral("Giacca"), 3, 10000);
+        auto w = finestra(kScarico);
+        scansiona(w.get(), Formato::codice(p));
+        QTest::keyClicks(box(w.get(), "Abbuono"), QStringLiteral("5e"));
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        QTest::keyClick(box(w.get(), "Abbuono"), Qt::Key_Return);
+        QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Exclamation);
+        QVERIFY(movimenti().isEmpty());
+        QCOMPARE(pezzi(p), 3);
+        // The product stays looked up, ready to be confirmed with a right allowance.
+        box(w.get(), "Abbuono")->setText(QStringLiteral("5"));
+        QTest::keyClick(box(w.get(), "Abbuono"), Qt::Key_Return);
+        QCOMPARE(pezzi(p), 2);
+    }
+
+    void totaleNelFormatoDelSistema_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("totale");
+        QTest::newRow("italiano") << QLocale(QLocale::Italian, QLocale::Italy) << "1.247,00";
+        QTest::newRow("inglese") << QLocale(QLocale::English, QLocale::UnitedStates) << "1,247.00";
+    }
+    void totaleNelFormatoDelSistema() {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, totale);
+        const QLocale prima;
+        QLocale::setDefault(locale);
+        const qint64 a = prodotto(QStringLiteral("Cintura"), 5, 1250);
+        const qint64 b = prodotto(QStringLiteral("Cappotto"), 5, 123450);
+        auto w = finestra(kScarico);
+        for (qint64 p : {a, b}) {
+            scansiona(w.get(), Formato::codice(p));
+            QTest::keyClick(box(w.get(), "Sconto"), Qt::Key_Return);
+            QTest::keyClick(box(w.get(), "Abbuono"), Qt::Key_Return);
+        }
+        QLocale::setDefault(prima);
+        // Newest on top.
+        QCOMPARE(righe(w.get(), "ListaDescrizioni"),
+                 (QStringList{QStringLiteral("Cappotto"), QStringLiteral("Cintura")}));
+        QCOMPARE(righe(w.get(), "ListaImporti").size(), 2);
+        QCOMPARE(trova<QLabel>(w.get(), "Totale")->text(), totale);
+
+        QTest::mouseClick(trova<QPushButton>(w.get(), "AzzeraLista"), Qt::LeftButton);
+        QVERIFY(righe(w.get(), "ListaDescrizioni").isEmpty());
+        QVERIFY(righe(w.get(), "ListaImporti").isEmpty());
+        QVERIFY(trova<QLabel>(w.get(), "Totale")->text().isEmpty());
+        QCOMPARE(w->focusWidget(), box(w.get(), "Codice"));
+    }
+
+    void pannelliFotoEPrezzoInLire() {
+        const qint64 p = prodotto(QStringLiteral("Stivale <b>alto</b>"), 7, 10000);
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QByteArray png;
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+        {
+            Connessione foto(FotoArchivio());
+            foto.esegui(QStringLiteral("INSERT INTO Foto (ID, foto) VALUES (?, ?)"), {p, png});
+        }
+        auto w = finestra(kScarico);
+        scansiona(w.get(), Formato::codice(p));
+        QCOMPARE(trova<QLabel>(w.get(), "Prodotto")->text(), QStringLiteral("Stivale <b>alto</b>"));
+        QCOMPARE(trova<QLabel>(w.get(), "Prodotto")->textFormat(), Qt::PlainText);
+        QCOMPARE(trova<QLabel>(w.get(), "Quantita")->text(), QStringLiteral("7"));
+        QCOMPARE(trova<QLabel>(w.get(), "Prezzo")->text(), QStringLiteral("100,00"));
+        QCOMPARE(trova<QLabel>(w.get(), "Prezzo")->toolTip(), QStringLiteral("193.627 lire"));
+        QCOMPARE(trova<QLabel>(w.get(), "Categoria")->text(), QStringLiteral("Scarpa"));
+        QCOMPARE(trova<QLabel>(w.get(), "Colore")->text(), QStringLiteral("Nero"));
+        QCOMPARE(trova<QLabel>(w.get(), "Destinazione")->text(), QStringLiteral("Donna"));
+        QCOMPARE(trova<QLabel>(w.get(), "Taglia")->text(), QStringLiteral("38"));
+        QCOMPARE(trova<QLabel>(w.get(), "Marca")->text(), QStringLiteral("Senza marca"));
+        QCOMPARE(trova<QLabel>(w.get(), "Foto")->pixmap().toImage().pixelColor(1, 1),
+                 QColor(Qt::red));
+
+        // The small button beside the code box clears the entry, photo included.
+        box(w.get(), "Sconto")->setText(QStringLiteral("10"));
+        QTest::mouseClick(trova<QToolButton>(w.get(), "PulisciCodice"), Qt::LeftButton);
+        for (const char* nome : {"Codice", "Sconto", "Abbuono", "NPezzi"})
+            QVERIFY(box(w.get(), nome)->text().isEmpty());
+        for (const char* nome : {"Prodotto", "Quantita", "Prezzo", "Marca"})
+            QVERIFY(trova<QLabel>(w.get(), nome)->text().isEmpty());
+        QVERIFY(trova<QLabel>(w.get(), "Prezzo")->toolTip().isEmpty());
+        QVERIFY(trova<QLabel>(w.get(), "Foto")->pixmap().isNull());
+        QVERIFY(!w->prodotto());
+        QCOMPARE(w->focusWidget(), box(w.get(), "Codice"));
+    }
+
+    void annullaECambiaCodice() {
+        const qint64 p = prodotto(QStringLiteral("Polo"), 4, 3000);
+        auto w = finestra(kScarico);
+        scansiona(w.get(), Formato::codice(p));
+        QVERIFY(w->prodotto());
+        QTest::mouseClick(trova<QPushButton>(w.get(), "AnnullaCambiaCodice"), Qt::LeftButton);
+        QVERIFY(!w->prodotto());
+        QVERIFY(box(w.get(), "Codice")->text().isEmpty());
+        QCOMPARE(w->focusWidget(), box(w.get(), "Codice"));
+        // With nothing looked up, Enter in "Abbuono" only goes back to the code box.
+        box(w.get(), "Abbuono")->setFocus();
+        QTest::keyClick(box(w.get(), "Abbuono"), Qt::Key_Return);
+        QCOMPARE(w->focusWidget(), box(w.get(), "Codice"));
+        QVERIFY(movimenti().isEmpty());
+        QCOMPARE(pezzi(p), 4);
+    }
+
+    void codiceConLettere_data() {
+        QTest::addColumn<bool>("perFornitore");
+        QTest::newRow("codice interno") << false;
+        QTest::newRow("codice fornitore") << true;
+    }
+    void codiceConLettere() {
+        QFETCH(bool, perFornitore);
+        prodotto(QStringLiteral("Felpa"), 4, 3000, QStringLiteral("12a"));
+        auto w = finestra(kScarico);
+        if (perFornitore)
+            QTest::mouseClick(trova<QRadioButton>(w.get(), "CercaCodiceFornitore"), Qt::LeftButton);
+        // The letter itself goes in quietly; the next key finds a code that is not a number.
+        QTest::keyClicks(box(w.get(), "Codice"), QStringLiteral("12a"));
+        QVERIFY(Fixture::dialoghi().asked().isEmpty());
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        QTest::keyClick(box(w.get(), "Codice"), Qt::Key_Return);
+        QCOMPARE(Fixture::dialoghi().lastText(), kErrato);
+        QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Error);
+        QVERIFY(!w->prodotto());
+        // Any other key brings the message back; Backspace puts the code right.
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        QTest::keyClick(box(w.get(), "Codice"), Qt::Key_5);
+        QCOMPARE(Fixture::dialoghi().asked().size(), 2);
+        QTest::keyClick(box(w.get(), "Codice"), Qt::Key_Backspace);
+        QTest::keyClick(box(w.get(), "Codice"), Qt::Key_Backspace);
+        QCOMPARE(box(w.get(), "Codice")->text(), QStringLiteral("12"));
+        QCOMPARE(Fixture::dialoghi().asked().size(), 2);
+        QVERIFY(movimenti().isEmpty());
+    }
+
+    void codiceSenzaProdotto_data() {
+        QTest::addColumn<bool>("perFornitore");
+        QTest::addColumn<QString>("codice");
+        QTest::newRow("interno") << false << "99999";
+        QTest::newRow("interno con decimali") << false << "1,5";
+        QTest::newRow("interno enorme") << false << "99999999999999999999999";
+        QTest::newRow("fornitore") << true << "4711";
+        QTest::newRow("codice interno come fornitore") << true << "1";
+    }
+    void codiceSenzaProdotto() {
+        QFETCH(bool, perFornitore);
+        QFETCH(QString, codice);
+        const qint64 p = prodotto(QStringLiteral("Borsa"), 4, 3000, QStringLiteral("555"));
+        auto w = finestra(kScarico);
+        if (perFornitore)
+            QTest::mouseClick(trova<QRadioButton>(w.get(), "CercaCodiceFornitore"), Qt::LeftButton);
+        // A product looked up before is forgotten when the next code finds nothing.
+        if (!perFornitore) {
+            scansiona(w.get(), Formato::codice(p));
+            QVERIFY(w->prodotto());
+            box(w.get(), "Codice")->setFocus();
+            box(w.get(), "Codice")->clear();
+        }
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        scansiona(w.get(), codice);
+        QCOMPARE(Fixture::dialoghi().lastText(), kNessuno);
+        QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Error);
+        QVERIFY(box(w.get(), "Codice")->text().isEmpty());
+        QVERIFY(!w->prodotto());
+        QVERIFY(trova<QLabel>(w.get(), "Prodotto")->text().isEmpty());
+        QTest::keyClick(box(w.get(), "Abbuono"), Qt::Key_Return);
+        QVERIFY(movimenti().isEmpty());
+    }
+
+    void codiceFornitoreCondiviso() {
+        const qint64 primo =
+            prodotto(QStringLiteral("Maglia blu"), 4, 3000, QStringLiteral("0815"));
+        prodotto(QStringLiteral("Maglia rossa"), 4, 3000, QStringLiteral("0815"));
+        auto w = finestra(kScarico);
+        QTest::mouseClick(trova<QRadioButton>(w.get(), "CercaCodiceFornitore"), Qt::LeftButton);
+        QCOMPARE(w->focusWidget(), box(w.get(), "Codice"));
+        scansiona(w.get(), QStringLiteral("0815"));
+        QVERIFY(w->prodotto());
+        QCOMPARE(w->prodotto()->codice, primo);
+        QCOMPARE(trova<QLabel>(w.get(), "Prodotto")->text(), QStringLiteral("Maglia blu"));
+    }
+
+    // A failure between two pieces leaves nothing written: no movement, the same stock and
+    // no line on the running list.
+    void guastoTraUnPezzoEAltro() {
+        const qint64 p = prodotto(QStringLiteral("Camicia"), 5, 4000);
+        auto w = finestra(kCarico);
+        c->esegui(QStringLiteral(
+            "CREATE TRIGGER guasto BEFORE INSERT ON Operazioni WHEN (SELECT count(*) FROM "
+            "Operazioni) >= 1 BEGIN SELECT RAISE(ABORT, 'guasto simulato'); END"));
+        spunta(w.get());
+        scansiona(w.get(), Formato::codice(p));
+        box(w.get(), "NPezzi")->setText(QStringLiteral("3"));
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        QTest::keyClick(box(w.get(), "Abbuono"), Qt::Key_Return);
+        QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Error);
+        QVERIFY(Fixture::dialoghi().lastText().contains(QStringLiteral("guasto simulato")));
+        QVERIFY(movimenti().isEmpty());
+        QCOMPARE(pezzi(p), 5);
+        QVERIFY(righe(w.get(), "ListaDescrizioni").isEmpty());
+        QVERIFY(trova<QLabel>(w.get(), "Totale")->text().isEmpty());
+        QCOMPARE(trova<QLabel>(w.get(), "Quantita")->text(), QStringLiteral("5"));
+        QVERIFY(box(w.get(), "Codice")->isEnabled());
+
+        // Once the fault is gone the same entry records all three.
+        c->esegui(QStringLiteral("DROP TRIGGER guasto"));
+        QTest::keyClick(box(w.get(), "Abbuono"), Qt::Key_Return);
+        QCOMPARE(movimenti().size(), 3);
+        QCOMPARE(pezzi(p), 8);
+        QCOMPARE(righe(w.get(), "ListaDescrizioni").size(), 3);
+    }
+
+    void prodottoEliminatoNelFrattempo() {
+        const qint64 p = prodotto(QStringLiteral("Gonna"), 5, 4000);
+        auto w = finestra(kScarico);
+        scansiona(w.get(), Formato::codice(p));
+        c->esegui(QStringLiteral("DELETE FROM Prodotti WHERE codice = ?"), {p});
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        QTest::keyClick(box(w.get(), "Abbuono"), Qt::Key_Return);
+        QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Error);
+        QVERIFY(Fixture::dialoghi().lastText().contains(QStringLiteral("non è più in archivio")));
+        QVERIFY(movimenti().isEmpty());
+    }
+
+    // As the shop owner does it: "Scarico", five digits and Enter from a keyboard-wedge
+    // reader, Enter, Enter, then "Uscita".
+    void dalMenuComeAllaCassa() {
+        const qint64 p = prodotto(QStringLiteral("Sneaker"), 3, 8990);
+        MDIForm1 m;
+        bool fatto = false;
+        QTimer::singleShot(0, this, [&] {
+            [&] {
+                QWidget* w = nullptr;
+                QTRY_VERIFY((w = QApplication::activeModalWidget()) != nullptr);
+                QCOMPARE(w->objectName(), QStringLiteral("CaricoScarico"));
+                QCOMPARE(w->windowTitle(), kScarico);
+                scansiona(w, Formato::codice(p));
+                QTest::keyClick(box(w, "Sconto"), Qt::Key_Return);
+                QTest::keyClick(box(w, "Abbuono"), Qt::Key_Return);
+                QCOMPARE(righe(w, "ListaImporti"), QStringList{QStringLiteral("89,90")});
+                QCOMPARE(trova<QLabel>(w, "Totale")->text(), QStringLiteral("89,90"));
+                fatto = true;
+                trova<QAction>(w, "ID_Uscita")->trigger();
+            }();
+            // A failed step must not leave the modal loop running.
+            if (QWidget* w = QApplication::activeModalWidget()) w->close();
+        });
+        m.Esegui(QStringLiteral("ID_Scarico"));
+        QVERIFY(fatto);
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(pezzi(p), 2);
+        QCOMPARE(movimenti(),
+                 QStringList{QStringLiteral("Scarico 899000 %1 Sneaker 2026-12-15").arg(p)});
+    }
+};
+
+CALZORIA_TEST_MAIN(TestCaricoScarico)
+#include "tst_caricoscarico.moc"

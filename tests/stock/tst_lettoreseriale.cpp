@@ -1,0 +1,256 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "data/Connessione.h"
+#include "data/Schema.h"
+#include "shell/Formato.h"
+#include "shell/Modulo1.h"
+#include "stock/CaricoScarico.h"
+#include "stock/LettoreSeriale.h"
+#include "support/Fixture.h"
+
+namespace {
+// Two pseudo-terminals joined by socat: the window opens the first as its serial port, the
+// test plays the barcode reader on the second.
+class CoppiaSeriale {
+public:
+    bool avvia() {
+        socat_.start(QStringLiteral("socat"),
+                     {QStringLiteral("-d"), QStringLiteral("-d"), QStringLiteral("pty,raw,echo=0"),
+                      QStringLiteral("pty,raw,echo=0")});
+        if (!socat_.waitForStarted(5000)) return false;
+        static const QRegularExpression re(QStringLiteral("PTY is (\\S+)"));
+        QString uscita;
+        QDeadlineTimer limite(5000);
+        while (lati_.size() < 2 && !limite.hasExpired()) {
+            socat_.waitForReadyRead(100);
+            uscita += QString::fromLocal8Bit(socat_.readAllStandardError());
+            lati_.clear();
+            for (const auto& m : re.globalMatch(uscita)) lati_ << m.captured(1);
+        }
+        if (lati_.size() < 2) return false;
+        lettore_ = ::open(QFile::encodeName(lati_.at(1)).constData(), O_RDWR | O_NOCTTY);
+        return lettore_ >= 0;
+    }
+    ~CoppiaSeriale() {
+        if (lettore_ >= 0) ::close(lettore_);
+        ferma();
+    }
+    void ferma() {
+        if (socat_.state() == QProcess::NotRunning) return;
+        socat_.terminate();
+        socat_.waitForFinished(5000);
+    }
+    QString porta() const { return lati_.value(0); }
+    bool invia(const QByteArray& dati) {
+        return ::write(lettore_, dati.constData(), dati.size()) == dati.size();
+    }
+    // Everything the window has sent to the reader so far.
+    QByteArray ricevuto() {
+        QByteArray& r = ricevuto_;
+        char buf[256];
+        const int flags = fcntl(lettore_, F_GETFL);
+        fcntl(lettore_, F_SETFL, flags | O_NONBLOCK);
+        for (ssize_t n; (n = ::read(lettore_, buf, sizeof buf)) > 0;) r.append(buf, n);
+        fcntl(lettore_, F_SETFL, flags);
+        return r;
+    }
+
+private:
+    QProcess socat_;
+    QStringList lati_;
+    int lettore_ = -1;
+    QByteArray ricevuto_;
+};
+
+QLineEdit* box(QWidget* w, const char* nome) {
+    return w->findChild<QLineEdit*>(QString::fromLatin1(nome));
+}
+}  // namespace
+
+class TestLettoreSeriale : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Connessione> c;
+
+    qint64 prodotto(const QString& descrizione, qint64 pezzi) {
+        c->esegui(QStringLiteral("INSERT INTO Prodotti (prodotto, pezzi, prezzo) VALUES (?, ?, ?)"),
+                  {descrizione, pezzi, 250000});
+        return c->valore(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+    }
+    std::unique_ptr<CaricoScarico> finestra() {
+        auto w = std::make_unique<CaricoScarico>();
+        w->setWindowTitle(QStringLiteral("SCARICO PRODOTTI"));
+        w->show();
+        return w;
+    }
+    qint64 pezzi(qint64 codice) {
+        return c->valore(QStringLiteral("SELECT pezzi FROM Prodotti WHERE codice = ?"), {codice})
+            .toLongLong();
+    }
+
+private slots:
+    void initTestCase() {
+        Fixture::azzera();
+        Schema::CreaArchivi();
+    }
+    void init() {
+        PrimaImpostazione();
+        c = std::make_unique<Connessione>(Archivio());
+        c->esegui(QStringLiteral("DELETE FROM Prodotti"));
+        c->esegui(QStringLiteral("DELETE FROM Operazioni"));
+    }
+    void cleanup() {
+        c.reset();
+        ScriviTesto(QStringLiteral("Porta COM"), QString());
+        VERIFICA_DIALOGHI();
+    }
+
+    void percorsoPorta_data() {
+        QTest::addColumn<QString>("impostazione");
+        QTest::addColumn<QString>("percorso");
+        QTest::newRow("1") << "1"
+                           << "/dev/ttyS0";
+        QTest::newRow("6") << "6"
+                           << "/dev/ttyS5";
+        QTest::newRow("COM2") << "COM2"
+                              << "/dev/ttyS1";
+        QTest::newRow("com3 con spazi") << " com3 "
+                                        << "/dev/ttyS2";
+        QTest::newRow("usb") << "/dev/ttyACM0"
+                             << "/dev/ttyACM0";
+        QTest::newRow("vuota") << ""
+                               << "";
+        QTest::newRow("0") << "0"
+                           << "";
+        QTest::newRow("testo") << "lettore"
+                               << "";
+    }
+    void percorsoPorta() {
+        QFETCH(QString, impostazione);
+        QFETCH(QString, percorso);
+        QCOMPARE(LettoreSeriale::percorsoPorta(impostazione), percorso);
+    }
+
+    // Without the setting no port is opened and nothing is asked.
+    void senzaImpostazione() {
+        auto w = finestra();
+        QTest::qWait(50);
+        QVERIFY(!w->lettore());
+    }
+
+    void codiceSpezzatoInPiuLetture() {
+        CoppiaSeriale coppia;
+        QVERIFY2(coppia.avvia(), "socat non disponibile");
+        const qint64 p = prodotto(QStringLiteral("Ballerina"), 3);
+        ScriviTesto(QStringLiteral("Porta COM"), coppia.porta());
+        auto w = finestra();
+        QTRY_VERIFY(w->lettore() && w->lettore()->aperta());
+        QTRY_COMPARE(coppia.ricevuto(), QByteArray("ATV1Q0\r"));
+
+        const QByteArray codice = Formato::codice(p).toLatin1();
+        QVERIFY(coppia.invia(codice.left(2)));
+        QTest::qWait(60);
+        QVERIFY(!w->prodotto());
+        QVERIFY(coppia.invia(codice.mid(2) + "\r"));
+        QTest::qWait(60);
+        QVERIFY(coppia.invia("\n"));
+        QTRY_VERIFY(w->prodotto().has_value());
+        QCOMPARE(w->prodotto()->codice, p);
+        QCOMPARE(box(w.get(), "Codice")->text(), QString::fromLatin1(codice));
+        QCOMPARE(w->focusWidget(), box(w.get(), "Sconto"));
+        QCOMPARE(w->findChild<QLabel*>(QStringLiteral("Prodotto"))->text(),
+                 QStringLiteral("Ballerina"));
+
+        // Confirmed from the keyboard, as the counter does it.
+        QTest::keyClick(box(w.get(), "Sconto"), Qt::Key_Return);
+        QTest::keyClick(box(w.get(), "Abbuono"), Qt::Key_Return);
+        QCOMPARE(pezzi(p), 2);
+
+        // A reader that ends its codes with CR alone, and its answer "OK", are understood too.
+        QVERIFY(coppia.invia("\r\nOK\r\n" + codice + "\r"));
+        QTRY_VERIFY(w->prodotto().has_value());
+        QVERIFY(Fixture::dialoghi().asked().isEmpty());
+    }
+
+    // A code that arrives while a question is open waits for it to be answered.
+    void codiceDuranteUnaDomanda() {
+        CoppiaSeriale coppia;
+        QVERIFY2(coppia.avvia(), "socat non disponibile");
+        const qint64 p = prodotto(QStringLiteral("Zoccolo"), 3);
+        ScriviTesto(QStringLiteral("Porta COM"), coppia.porta());
+        auto w = finestra();
+        QTRY_VERIFY(w->lettore() && w->lettore()->aperta());
+        QVERIFY(coppia.invia("99999\r\n"));
+        QVERIFY(coppia.invia(Formato::codice(p).toLatin1() + "\r\n"));
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        QTRY_VERIFY(w->prodotto().has_value());
+        QCOMPARE(w->prodotto()->codice, p);
+        QCOMPARE(Fixture::dialoghi().asked().size(), 1);
+        QVERIFY(Fixture::dialoghi().lastText().startsWith(QStringLiteral("Attenzione! Nessun")));
+    }
+
+    void portaCheNonSiApre_data() {
+        QTest::addColumn<QString>("impostazione");
+        QTest::addColumn<QString>("testo");
+        QTest::newRow("inesistente") << "/dev/calzoria-nessuna-porta"
+                                     << "Impossibile aprire la porta /dev/calzoria-nessuna-porta";
+        QTest::newRow("non valida") << "lettore"
+                                    << "L'impostazione \"Porta COM\" (lettore)";
+    }
+    void portaCheNonSiApre() {
+        QFETCH(QString, impostazione);
+        QFETCH(QString, testo);
+        const qint64 p = prodotto(QStringLiteral("Ciabatta"), 3);
+        ScriviTesto(QStringLiteral("Porta COM"), impostazione);
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        auto w = finestra();
+        QTRY_COMPARE(Fixture::dialoghi().asked().size(), 1);
+        const auto& q = Fixture::dialoghi().asked().first();
+        QCOMPARE(q.icon, MsgIcon::Exclamation);
+        QVERIFY2(q.text.startsWith(testo), qPrintable(q.text));
+        // The window stays, usable from the keyboard.
+        QVERIFY(w->isVisible());
+        QTest::keyClicks(box(w.get(), "Codice"), Formato::codice(p));
+        QTest::keyClick(box(w.get(), "Codice"), Qt::Key_Return);
+        QTest::keyClick(box(w.get(), "Sconto"), Qt::Key_Return);
+        QTest::keyClick(box(w.get(), "Abbuono"), Qt::Key_Return);
+        QCOMPARE(pezzi(p), 2);
+    }
+
+    // A reader that goes away while the window is open is reported once; typing goes on.
+    void lettoreScollegato() {
+        auto coppia = std::make_unique<CoppiaSeriale>();
+        QVERIFY2(coppia->avvia(), "socat non disponibile");
+        const qint64 p = prodotto(QStringLiteral("Stivaletto"), 3);
+        ScriviTesto(QStringLiteral("Porta COM"), coppia->porta());
+        auto w = finestra();
+        QTRY_VERIFY(w->lettore() && w->lettore()->aperta());
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        coppia.reset();
+        QTRY_COMPARE(Fixture::dialoghi().asked().size(), 1);
+        QVERIFY2(Fixture::dialoghi().lastText().startsWith(
+                     QStringLiteral("Il lettore di codici a barre sulla porta")),
+                 qPrintable(Fixture::dialoghi().lastText()));
+        QVERIFY(!w->lettore()->aperta());
+        QTest::qWait(100);
+        QCOMPARE(Fixture::dialoghi().asked().size(), 1);
+        QVERIFY(w->isVisible());
+        QTest::keyClicks(box(w.get(), "Codice"), Formato::codice(p));
+        QTest::keyClick(box(w.get(), "Codice"), Qt::Key_Return);
+        QTest::keyClick(box(w.get(), "Sconto"), Qt::Key_Return);
+        QTest::keyClick(box(w.get(), "Abbuono"), Qt::Key_Return);
+        QCOMPARE(pezzi(p), 2);
+    }
+};
+
+CALZORIA_TEST_MAIN(TestLettoreSeriale)
+#include "tst_lettoreseriale.moc"
