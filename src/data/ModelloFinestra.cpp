@@ -29,6 +29,8 @@ void ModelloFinestra::apri(const QString& tabella, const QString& filtro, const 
     ordine_ = ordine;
     valori_ = valori;
     chiavi_.clear();
+    totale_ = 0;
+    daLeggere_ = false;
     pagine_.clear();
     endResetModel();
     ricarica();
@@ -39,19 +41,51 @@ void ModelloFinestra::ricarica() {
     QString sql = QStringLiteral("SELECT rowid FROM ") + virgolette(tabella_->nome);
     if (!filtro_.isEmpty()) sql += QStringLiteral(" WHERE ") + filtro_;
     QVector<qint64> chiavi;
+    int totale = 0;
+    QString sqlChiavi;
     if (ordine_.isEmpty()) {
         // Key order: unordered, the engine may read the keys from a small index instead of
         // the whole table.
         chiavi = Motore::leggiChiavi(c_, sql, valori_);
         if (!std::is_sorted(chiavi.cbegin(), chiavi.cend()))
             std::sort(chiavi.begin(), chiavi.end());
+        totale = static_cast<int>(chiavi.size());
     } else {
-        chiavi = Motore::leggiChiavi(c_, sql + QStringLiteral(" ORDER BY ") + ordine_, valori_);
+        QString conta = QStringLiteral("SELECT count(*) FROM ") + virgolette(tabella_->nome);
+        if (!filtro_.isEmpty()) conta += QStringLiteral(" WHERE ") + filtro_;
+        totale = c_.valore(conta, valori_).toInt();
+        sqlChiavi = sql + QStringLiteral(" ORDER BY ") + ordine_ + QStringLiteral(" LIMIT ? OFFSET ?");
+        chiavi = Motore::leggiChiavi(c_, sqlChiavi, QVariantList(valori_) << kChiaviBlocco << 0);
     }
     beginResetModel();
     chiavi_ = std::move(chiavi);
+    totale_ = totale;
+    sqlChiavi_ = sqlChiavi;
+    daLeggere_ = !sqlChiavi_.isEmpty() && chiavi_.size() < totale_;
     pagine_.clear();
     endResetModel();
+}
+
+void ModelloFinestra::assicuraChiavi(int r) const {
+    if (!daLeggere_ || r < chiavi_.size()) return;
+    const int letti = static_cast<int>(chiavi_.size());
+    int quante = std::max(r + 1 - letti, kChiaviBlocco);
+    if (letti + quante >= totale_) quante = -1;  // the rest at once
+    try {
+        const QVector<qint64> altre =
+            Motore::leggiChiavi(c_, sqlChiavi_, QVariantList(valori_) << quante << letti);
+        chiavi_ += altre;
+        if (altre.isEmpty() || quante < 0 || chiavi_.size() >= totale_) daLeggere_ = false;
+    } catch (const Errore& e) {
+        daLeggere_ = false;
+        QTimer::singleShot(0, this, [this, e] { segnalaErrore(e); });
+    }
+}
+
+qint64 ModelloFinestra::chiave(int r) const {
+    if (r < 0 || r >= totale_) return -1;
+    assicuraChiavi(r);
+    return chiavi_.value(r, -1);
 }
 
 void ModelloFinestra::formatoColonna(int colonna, FormatoCampo formato) {
@@ -68,7 +102,7 @@ void ModelloFinestra::impostaModificabile(bool modificabile) {
 }
 
 int ModelloFinestra::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(chiavi_.size());
+    return parent.isValid() ? 0 : totale_;
 }
 
 int ModelloFinestra::columnCount(const QModelIndex& parent) const {
@@ -95,11 +129,12 @@ const ModelloFinestra::Pagina& ModelloFinestra::pagina(int numero) const {
     }
 
     const int da = numero * kRighePagina;
+    assicuraChiavi(std::min(da + kRighePagina, totale_) - 1);
     const int a = std::min(da + kRighePagina, static_cast<int>(chiavi_.size()));
     const int campi = static_cast<int>(tabella_->campi.size());
     Pagina p;
     p.uso = ++orologio_;
-    p.righe.fill(QVariantList(campi), a - da);
+    p.righe.fill(QVariantList(campi), std::max(0, a - da));
     try {
         QStringList colonne, posti;
         for (const Campo& campo : tabella_->campi) colonne << virgolette(campo.nome);
@@ -130,8 +165,10 @@ const ModelloFinestra::Pagina& ModelloFinestra::pagina(int numero) const {
 }
 
 const QVariantList* ModelloFinestra::riga(int r) const {
-    if (!tabella_ || r < 0 || r >= chiavi_.size()) return nullptr;
+    if (!tabella_ || r < 0 || r >= totale_) return nullptr;
     const Pagina& p = pagina(r / kRighePagina);
+    // Rows removed elsewhere since the count was taken have no key, and show empty.
+    if (r % kRighePagina >= p.righe.size()) return nullptr;
     return &p.righe.at(r % kRighePagina);
 }
 
@@ -244,6 +281,10 @@ bool ModelloFinestra::setData(const QModelIndex& index, const QVariant& value, i
             return false;
         }
     }
+    // Every key is read before a change, so that reading the rest later never meets a
+    // table that changed under the order.
+    assicuraChiavi(totale_ - 1);
+    if (r >= chiavi_.size()) return false;
     try {
         QSqlQuery q = c_.esegui(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
                                     .arg(virgolette(tabella_->nome), virgolette(campo.nome)),
@@ -261,8 +302,10 @@ bool ModelloFinestra::setData(const QModelIndex& index, const QVariant& value, i
 }
 
 bool ModelloFinestra::removeRows(int row, int count, const QModelIndex& parent) {
-    if (parent.isValid() || !tabella_ || count <= 0 || row < 0 || row + count > chiavi_.size())
+    if (parent.isValid() || !tabella_ || count <= 0 || row < 0 || row + count > totale_)
         return false;
+    assicuraChiavi(totale_ - 1);
+    if (row + count > chiavi_.size()) return false;
     try {
         Transazione t(c_);
         constexpr int kBlocco = 500;
@@ -285,6 +328,7 @@ bool ModelloFinestra::removeRows(int row, int count, const QModelIndex& parent) 
     }
     beginRemoveRows(parent, row, row + count - 1);
     chiavi_.remove(row, count);
+    totale_ -= count;
     pagine_.clear();  // the rows after the removed ones moved up
     endRemoveRows();
     return true;

@@ -24,6 +24,8 @@ class ModelloFinestra : public QAbstractTableModel {
 public:
     static constexpr int kRighePagina = 200;
     static constexpr int kPagineTenute = 6;
+    // With an explicit order, keys are read this many at a time as the view reaches them.
+    static constexpr int kChiaviBlocco = 20000;
 
     explicit ModelloFinestra(const Connessione& connessione, QObject* parent = nullptr);
 
@@ -47,7 +49,7 @@ public:
     std::function<void(const Errore&)> erroreDati;
 
     const Tabella* tabella() const { return tabella_; }
-    qint64 chiave(int riga) const { return chiavi_.value(riga, -1); }
+    qint64 chiave(int riga) const;
     // The value as stored (money in ten-thousandths, dates "YYYY-MM-DD").
     QVariant valore(int riga, int colonna) const;
     // Rows held in memory at this moment.
@@ -71,6 +73,8 @@ private:
         quint64 uso = 0;
     };
     const QVariantList* riga(int r) const;
+    // Reads the ordered keys up to row r when they are not read yet.
+    void assicuraChiavi(int r) const;
     const Pagina& pagina(int numero) const;
     void segnalaErrore(const Errore& e) const;
     FormatoCampo formato(int colonna) const;
@@ -81,7 +85,12 @@ private:
     QString filtro_;
     QString ordine_;
     QVariantList valori_;
-    QVector<qint64> chiavi_;
+    // Keys read so far, in order; with an explicit order the rest is read on demand (a
+    // 2,000,000-row log opens on its count and first keys), and in full before any change.
+    mutable QVector<qint64> chiavi_;
+    mutable bool daLeggere_ = false;
+    int totale_ = 0;
+    QString sqlChiavi_;
     QHash<int, FormatoCampo> formati_;
     QHash<int, QString> intestazioni_;
     bool modificabile_ = false;

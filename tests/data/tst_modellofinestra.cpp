@@ -108,6 +108,37 @@ private slots:
         QCOMPARE(m2->valore(ultima, 0).toLongLong(), qint64(1));
     }
 
+    void chiaviLetteABlocchi() {
+        // More movements than one block of keys: the rest is read as the view reaches it,
+        // in the same order, and in full before a change.
+        c->esegui(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 45000) "
+            "INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello) "
+            "SELECT date('2020-01-01', '+' || (i % 900) || ' days'), 'Carico', i, i % 50, 'x' FROM n"));
+        const int totale = c->valore(QStringLiteral("SELECT count(*) FROM Operazioni")).toInt();
+        QVERIFY(totale > 2 * ModelloFinestra::kChiaviBlocco);
+        const auto attesa = [&](int r) {
+            return c->valore(QStringLiteral("SELECT ID FROM Operazioni ORDER BY Data DESC, ID DESC "
+                                            "LIMIT 1 OFFSET ?"),
+                             {r}).toLongLong();
+        };
+        auto m = apriRegistro();
+        QCOMPARE(m->rowCount(), totale);
+        for (int r : {0, ModelloFinestra::kChiaviBlocco - 1, ModelloFinestra::kChiaviBlocco,
+                      totale - 1, 30000})
+            QCOMPARE(m->chiave(r), attesa(r));
+        QCOMPARE(m->data(m->index(totale - 1, 1)).toString(),
+                 QStringLiteral("01/01/2020"));
+
+        auto altro = apriRegistro();
+        altro->impostaModificabile(true);
+        QVERIFY(altro->setData(altro->index(5, 5), QStringLiteral("cambiato")));
+        QCOMPARE(altro->chiave(totale - 1), attesa(totale - 1));
+        QVERIFY(altro->removeRows(totale - 2, 2));
+        QCOMPARE(altro->rowCount(), totale - 2);
+        QCOMPARE(altro->chiave(totale - 3), attesa(totale - 3));
+    }
+
     void modifica_data() {
         QTest::addColumn<int>("colonna");
         QTest::addColumn<QString>("testo");
