@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 
+#include "data/Schema.h"
 #include "shell/Applicazione.h"
 #include "shell/Avvio.h"
 #include "shell/MDIForm1.h"
@@ -121,6 +122,8 @@ private slots:
         QCOMPARE(a->text(), caption);
         if (!tooltip.isEmpty()) QCOMPARE(a->toolTip(), tooltip);
         QSignalSpy spy(&w, &MDIForm1::comandoInviato);
+        // The product card opens on its database files.
+        if (id == QStringLiteral("ID_AnagraficaProdotti")) Schema::CreaArchivi();
         a->trigger();
         if (a->menu()) w.Esegui(id);  // a menu title only opens its menu
         QCOMPARE(spy.size(), 1);
