@@ -160,7 +160,7 @@ void RicercaCliente::QuerySQL() {
         const QString nome = nome_->text();
         const QString select =
             QStringLiteral("SELECT ") + kCampi + QStringLiteral(" FROM Incaricati");
-        const QString ordine = QStringLiteral(" ORDER BY Cognome, Nome");
+        const QString ordine = QStringLiteral(" ORDER BY minuscole(Cognome), minuscole(Nome)");
         // Each filter is a prefix, compared without regard to case; the typed text is a bound
         // value, never part of the query.
         if (!cognome.isEmpty() && nome.isEmpty()) {
