@@ -11,6 +11,18 @@
 #include "shell/Applicazione.h"
 
 namespace {
+
+// Amounts stand to the right, as in every list of money.
+class ModelloMovimenti : public ModelloGriglia {
+public:
+    using ModelloGriglia::ModelloGriglia;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::TextAlignmentRole && index.column() == 1)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return ModelloGriglia::data(index, role);
+    }
+};
+
 const QString& interrogazione() {
     static const QString sql = QStringLiteral(
         "SELECT Data, Importo FROM Operazioni WHERE Codice = ? AND Tipo = ? ORDER BY ID");
@@ -44,7 +56,7 @@ QTableView* GriglieCaricoScarico::griglia(const QString& titolo, const QString& 
     vista->horizontalHeader()->setDefaultSectionSize(twip(2000));
     vista->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     vista->setMinimumWidth(2 * twip(2000) + vista->verticalScrollBar()->sizeHint().width() + 8);
-    modello = new ModelloGriglia(c_, this);
+    modello = new ModelloMovimenti(c_, this);
     modello->formatoColonna(0, FormatoCampo::Data);
     modello->formatoColonna(1, FormatoCampo::Euro);
     vista->setModel(modello);

@@ -60,6 +60,7 @@ RicercaCliente::RicercaCliente(QWidget* parent)
     griglia_->setSelectionBehavior(QAbstractItemView::SelectRows);
     griglia_->setSelectionMode(QAbstractItemView::SingleSelection);
     griglia_->verticalHeader()->hide();
+    griglia_->setWordWrap(false);
     griglia_->horizontalHeader()->setStretchLastSection(false);
 
     chiudi_ = new QToolButton(this);
