@@ -4,7 +4,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include "shell/Formato.h"
+#include "data/Valori.h"
 
 namespace {
 constexpr int kRecordEliminato = 3167;
@@ -242,57 +242,9 @@ void RecordSet::imposta(const QString& campo, const QVariant& v) {
     const int i = indiceCampo(campo);
     if (!inModifica()) modifica();
     const Campo& def = tabella_->campi.at(i);
-    QVariant memo = v;
-    const bool vuoto = v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
-    switch (def.tipo) {
-        case TipoCampo::Contatore:
-            if (!nuovo_) throw Errore(3164, QStringLiteral("Il campo '%1' non può essere aggiornato").arg(def.nome));
-            break;
-        case TipoCampo::Intero:
-            if (vuoto) {
-                memo = QVariant();
-            } else {
-                const auto n = v.typeId() == QMetaType::QString ? Formato::leggiIntero(v.toString())
-                                                                : std::optional<qint64>(v.toLongLong());
-                if (!n) throw Errore(NumeroErrore::TipoNonCorrispondente);
-                memo = *n;
-            }
-            break;
-        case TipoCampo::Reale:
-            if (vuoto) {
-                memo = QVariant();
-            } else {
-                const auto n = v.typeId() == QMetaType::QString ? Formato::leggiNumero(v.toString())
-                                                                : std::optional<double>(v.toDouble());
-                if (!n) throw Errore(NumeroErrore::TipoNonCorrispondente);
-                memo = *n;
-            }
-            break;
-        case TipoCampo::Denaro:
-            if (vuoto) {
-                memo = QVariant();
-            } else if (v.typeId() == QMetaType::QString) {
-                const auto d = Formato::leggiEuro(v.toString());
-                if (!d) throw Errore(NumeroErrore::TipoNonCorrispondente);
-                memo = d->grezzo();
-            } else {
-                memo = v.toLongLong();  // already ten-thousandths
-            }
-            break;
-        case TipoCampo::Data:
-            if (vuoto) {
-                memo = QVariant();
-            } else {
-                QDate d = v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString(), Qt::ISODate);
-                if (!d.isValid()) d = Formato::leggiData(v.toString());
-                if (!d.isValid()) throw Errore(NumeroErrore::TipoNonCorrispondente);
-                memo = d.toString(Qt::ISODate);
-            }
-            break;
-        case TipoCampo::Testo:
-        case TipoCampo::Memo: memo = v.isNull() ? QVariant() : QVariant(v.toString()); break;
-        case TipoCampo::Binario: memo = v.isNull() ? QVariant() : QVariant(v.toByteArray()); break;
-    }
+    if (def.tipo == TipoCampo::Contatore && !nuovo_)
+        throw Errore(3164, QStringLiteral("Il campo '%1' non può essere aggiornato").arg(def.nome));
+    const QVariant memo = valoreDaMemorizzare(def, v);
     buffer_[i] = memo;
     toccati_[i] = true;
 }

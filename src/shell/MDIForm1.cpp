@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
 #include <QMdiArea>
@@ -24,6 +25,7 @@
 #include "shell/Module1.h"
 #include "shell/Formato.h"
 #include "shell/Interaction.h"
+#include "shell/Manutenzione.h"
 #include "shell/Modulo1.h"
 
 namespace {
@@ -172,16 +174,58 @@ void MDIForm1::creaComandi() {
 
 }
 
+namespace {
+// The small icons of the date and time panels, drawn rather than shipped.
+QPixmap iconaCalendario() {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QColor(0x33, 0x4e, 0x7a));
+    p.setBrush(Qt::white);
+    p.drawRect(1, 2, 13, 12);
+    p.fillRect(1, 2, 14, 4, QColor(0xb0, 0x3a, 0x2e));
+    for (int y = 8; y <= 12; y += 3)
+        for (int x = 3; x <= 12; x += 3) p.drawPoint(x, y);
+    return pm;
+}
+
+QPixmap iconaOrologio() {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x33, 0x4e, 0x7a), 1.5));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    p.drawLine(QPointF(8, 8), QPointF(8, 4));
+    p.drawLine(QPointF(8, 8), QPointF(11, 9));
+    return pm;
+}
+
+QWidget* pannello(QWidget* parent, const QString& nome, const QPixmap& icona, QLabel** testo) {
+    auto* w = new QWidget(parent);
+    w->setObjectName(nome);
+    auto* layout = new QHBoxLayout(w);
+    layout->setContentsMargins(4, 0, 4, 0);
+    layout->setSpacing(4);
+    auto* img = new QLabel(w);
+    img->setPixmap(icona);
+    *testo = new QLabel(w);
+    (*testo)->setObjectName(nome + QStringLiteral("Testo"));
+    layout->addWidget(img);
+    layout->addWidget(*testo);
+    return w;
+}
+}  // namespace
+
 void MDIForm1::creaBarraStato() {
     testoStato_ = new QLabel(titoloApplicazione(), this);
     testoStato_->setObjectName(QStringLiteral("PannelloTesto"));
-    dataStato_ = new QLabel(this);
-    dataStato_->setObjectName(QStringLiteral("PannelloData"));
-    oraStato_ = new QLabel(this);
-    oraStato_->setObjectName(QStringLiteral("PannelloOra"));
     statusBar()->addWidget(testoStato_, 1);
-    statusBar()->addPermanentWidget(dataStato_);
-    statusBar()->addPermanentWidget(oraStato_);
+    statusBar()->addPermanentWidget(
+        pannello(this, QStringLiteral("PannelloData"), iconaCalendario(), &dataStato_));
+    statusBar()->addPermanentWidget(
+        pannello(this, QStringLiteral("PannelloOra"), iconaOrologio(), &oraStato_));
     orologio_ = new QTimer(this);
     orologio_->setInterval(1000);
     connect(orologio_, &QTimer::timeout, this, &MDIForm1::aggiornaOra);
@@ -191,9 +235,8 @@ void MDIForm1::creaBarraStato() {
 
 void MDIForm1::aggiornaOra() {
     const QDateTime ora = Orologio::adesso();
-    dataStato_->setText(QStringLiteral("\U0001F4C5 ") + Formato::data(ora.date()));
-    oraStato_->setText(QStringLiteral("\U0001F552 ") +
-                       ora.time().toString(QStringLiteral("HH:mm:ss")));
+    dataStato_->setText(Formato::data(ora.date()));
+    oraStato_->setText(ora.time().toString(QStringLiteral("HH:mm:ss")));
 }
 
 QAction* MDIForm1::comando(const QString& id) const { return comandi_.value(id); }
@@ -393,8 +436,8 @@ void MDIForm1::apriScadenze() { mostraScadenze(true); }
 void MDIForm1::apriCampionario() {}
 void MDIForm1::apriConfigurazione() {}
 void MDIForm1::apriBackup() {}
-void MDIForm1::Compattamento() {}
-void MDIForm1::Recupero() {}
+void MDIForm1::Compattamento() { Manutenzione::Compattamento(this); }
+void MDIForm1::Recupero() { Manutenzione::Recupero(this); }
 void MDIForm1::apriStoricoVendite() {}
 void MDIForm1::apriAzienda() {}
 void MDIForm1::apriFornitori() {}

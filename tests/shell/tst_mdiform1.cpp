@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLockFile>
 #include <QMdiArea>
 #include <QMenu>
@@ -124,6 +125,9 @@ private slots:
         QSignalSpy spy(&w, &MDIForm1::comandoInviato);
         // The product card opens on its database files.
         if (id == QStringLiteral("ID_AnagraficaProdotti")) Schema::CreaArchivi();
+        // The maintenance commands ask first; No leaves everything as it is.
+        if (id == QStringLiteral("ID_Compattamento") || id == QStringLiteral("ID_Recupero"))
+            Fixture::dialoghi().answerMessage(MsgResult::No);
         a->trigger();
         if (a->menu()) w.Esegui(id);  // a menu title only opens its menu
         QCOMPARE(spy.size(), 1);
@@ -158,8 +162,15 @@ private slots:
         // The toolbar caption of "ID_Inventario" is shorter than its menu entry.
         QCOMPARE(w.comando(QStringLiteral("ID_Inventario"))->iconText(),
                  QStringLiteral("Inventario"));
-        QVERIFY(w.findChild<QWidget*>(QStringLiteral("PannelloData")));
-        QVERIFY(w.findChild<QWidget*>(QStringLiteral("PannelloOra")));
+        auto* data = w.findChild<QLabel*>(QStringLiteral("PannelloDataTesto"));
+        auto* ora = w.findChild<QLabel*>(QStringLiteral("PannelloOraTesto"));
+        QVERIFY(data && ora);
+        QCOMPARE(data->text(), QStringLiteral("15/12/2026"));
+        QCOMPARE(ora->text(), QStringLiteral("10:30:00"));
+        // The time keeps running.
+        Orologio::fissa(Fixture::adesso().addSecs(2));
+        QTRY_COMPARE_WITH_TIMEOUT(ora->text(), QStringLiteral("10:30:02"), 3000);
+        Orologio::fissa(Fixture::adesso());
     }
 
     void abilitaDisabilita() {

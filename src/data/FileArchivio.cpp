@@ -1,0 +1,464 @@
+#include "data/FileArchivio.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <filesystem>
+#include <limits>
+#include <memory>
+
+#include "data/Connessione.h"
+#include "data/Motore.h"
+#include "data/Schema.h"
+
+namespace FileArchivio {
+
+namespace {
+
+using Istruzione = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+
+Istruzione prepara(sqlite3* db, const QString& sql) {
+    sqlite3_stmt* s = nullptr;
+    const QByteArray testo = sql.toUtf8();
+    const int rc =
+        sqlite3_prepare_v2(db, testo.constData(), static_cast<int>(testo.size()), &s, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(s);
+        throw Motore::errore(db, rc);
+    }
+    return Istruzione(s, &sqlite3_finalize);
+}
+
+void esegui(sqlite3* db, const char* sql) {
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) throw Motore::errore(db, rc);
+}
+
+QString virgolette(const QString& nome) {
+    return QLatin1Char('"') + nome + QLatin1Char('"');
+}
+
+QString nome(const QString& percorso) {
+    return QFileInfo(percorso).fileName();
+}
+
+// Makes what was written to a file (or the names in a folder) reach the disk.
+void sincronizza(const QString& percorso, bool cartella = false) {
+    const int fd =
+        ::open(QFile::encodeName(percorso).constData(), O_RDONLY | (cartella ? O_DIRECTORY : 0));
+    if (fd < 0 || ::fsync(fd) != 0) {
+        if (fd >= 0) ::close(fd);
+        throw Errore(NumeroErrore::ErroreIO,
+                     QStringLiteral("Impossibile completare la scrittura di '%1' sul disco")
+                         .arg(nome(percorso)));
+    }
+    ::close(fd);
+}
+
+void sincronizzaCartella(const QString& percorso) {
+    sincronizza(QFileInfo(percorso).absolutePath(), true);
+}
+
+void rimuovi(const QString& percorso) {
+    QFile::remove(percorso);
+    QFile::remove(percorso + QStringLiteral("-journal"));
+}
+
+// Lets events run and shows the share done, at most ten times a second.
+class Passo {
+public:
+    explicit Passo(const Avanzamento& avanza) : avanza_(avanza) { tempo_.start(); }
+    bool pronto() {
+        if (!avanza_ || tempo_.elapsed() < 100) return false;
+        tempo_.restart();
+        return true;
+    }
+    void mostra(int percento) { avanza_(std::clamp(percento, -1, 100)); }
+    void operator()(int percento) {
+        if (pronto()) mostra(percento);
+    }
+
+private:
+    const Avanzamento& avanza_;
+    QElapsedTimer tempo_;
+};
+
+// While one long statement runs, the engine calls back now and then.
+struct Sorveglianza {
+    Passo passo;
+    std::function<int()> percento;
+};
+
+int richiamo(void* dati) {
+    auto* s = static_cast<Sorveglianza*>(dati);
+    if (s->passo.pronto()) s->passo.mostra(s->percento ? s->percento() : -1);
+    return 0;
+}
+
+class ConSorveglianza {
+public:
+    ConSorveglianza(sqlite3* db, Sorveglianza* s) : db_(db) {
+        sqlite3_progress_handler(db_, 20000, &richiamo, s);
+    }
+    ~ConSorveglianza() { sqlite3_progress_handler(db_, 0, nullptr, nullptr); }
+
+private:
+    sqlite3* db_;
+};
+
+qint64 numero(sqlite3* db, const char* sql) {
+    Istruzione s = prepara(db, QString::fromUtf8(sql));
+    return sqlite3_step(s.get()) == SQLITE_ROW ? sqlite3_column_int64(s.get(), 0) : 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- exclusive use
+
+UsoEsclusivo::UsoEsclusivo(const QString& percorso)
+    : percorso_(QDir::cleanPath(QFileInfo(percorso).absoluteFilePath())) {
+    const Errore inUso(3000 + SQLITE_BUSY,
+                       QStringLiteral("Impossibile usare il file '%1': è aperto da una finestra "
+                                      "gestione dati o da un altro programma. Chiudere le "
+                                      "finestre gestione dati e riprovare")
+                           .arg(nome(percorso_)));
+    if (!QFileInfo::exists(percorso_))
+        throw Errore(3000 + SQLITE_CANTOPEN,
+                     QStringLiteral("Impossibile trovare l'archivio '%1'").arg(nome(percorso_)));
+    if (Connessione::aperteSu(percorso_) > 0) throw inUso;
+    int rc = sqlite3_open_v2(QFile::encodeName(percorso_).constData(), &db_, SQLITE_OPEN_READWRITE,
+                             nullptr);
+    try {
+        if (rc != SQLITE_OK) throw Motore::errore(db_, rc);
+        sqlite3_busy_timeout(db_, 500);
+        // The lock taken is kept until the connection closes: nobody else reads or writes the
+        // file meanwhile, and somebody already inside it makes this fail.
+        esegui(db_, "PRAGMA locking_mode=EXCLUSIVE");
+        rc = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) throw inUso;
+        if (rc != SQLITE_OK) throw Motore::errore(db_, rc);
+        esegui(db_, "COMMIT");
+    } catch (...) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+UsoEsclusivo::~UsoEsclusivo() {
+    sqlite3_close_v2(db_);
+}
+
+// ---------------------------------------------------------------- compaction
+
+void compattaIn(const UsoEsclusivo& file, const QString& destinazione, const Avanzamento& avanza) {
+    if (QFileInfo::exists(destinazione))
+        throw Errore(NumeroErrore::FileEsistente,
+                     QStringLiteral("Il file '%1' esiste già").arg(nome(destinazione)));
+    sqlite3* db = file.db();
+    const qint64 stima = std::max<qint64>(
+        1, (numero(db, "PRAGMA page_count") - numero(db, "PRAGMA freelist_count")) *
+               numero(db, "PRAGMA page_size"));
+    Sorveglianza s{Passo(avanza), [&] {
+                       return static_cast<int>(
+                           std::min<qint64>(99, QFileInfo(destinazione).size() * 100 / stima));
+                   }};
+    int rc = SQLITE_OK;
+    {
+        Istruzione copia = prepara(db, QStringLiteral("VACUUM INTO ?"));
+        const QByteArray percorso = QFile::encodeName(destinazione);
+        sqlite3_bind_text(copia.get(), 1, percorso.constData(), static_cast<int>(percorso.size()),
+                          SQLITE_TRANSIENT);
+        ConSorveglianza sorvegliata(db, &s);
+        rc = sqlite3_step(copia.get());
+    }
+    try {
+        if (rc != SQLITE_DONE) throw Motore::errore(db, rc);
+        // The engine does not wait for the copy to reach the disk.
+        sincronizza(destinazione);
+    } catch (...) {
+        rimuovi(destinazione);  // made by this run, and incomplete
+        throw;
+    }
+    if (avanza) avanza(100);
+}
+
+void sostituisci(const QString& nuovo, const QString& percorso) {
+    sincronizza(nuovo);
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(nuovo).toStdString(),
+                            QFile::encodeName(percorso).toStdString(), ec);
+    if (ec)
+        throw Errore(
+            NumeroErrore::AccessoPercorso,
+            QStringLiteral("Impossibile sostituire '%1' con '%2': %3")
+                .arg(nome(percorso), nome(nuovo), QString::fromLocal8Bit(ec.message().c_str())));
+    sincronizzaCartella(percorso);
+}
+
+// ---------------------------------------------------------------- repair
+
+QStringList controlla(const UsoEsclusivo& file, const Avanzamento& avanza) {
+    sqlite3* db = file.db();
+    Sorveglianza s{Passo(avanza), {}};
+    ConSorveglianza sorvegliata(db, &s);
+    QStringList problemi;
+    sqlite3_stmt* grezza = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &grezza, nullptr);
+    const Istruzione controllo(grezza, &sqlite3_finalize);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(grezza)) == SQLITE_ROW)
+            problemi << QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(grezza, 0)));
+    }
+    // A file so damaged that the check itself cannot run is damaged too.
+    if (rc != SQLITE_DONE) problemi << QString::fromUtf8(sqlite3_errmsg(db));
+    if (problemi == QStringList{QStringLiteral("ok")}) problemi.clear();
+    return problemi;
+}
+
+namespace {
+
+struct Copia {
+    sqlite3* vecchio;
+    sqlite3* nuovo;
+    Ricostruzione esito;
+};
+
+// Copies the readable records of one table, in key order. A read that fails marks an
+// unreadable part: the smallest key from which reading works again is looked for (doubling
+// the jump, then halving it back), so that the records after the damage are kept.
+void copiaTabella(Copia& c, const Tabella& t, const std::function<void(double)>& quota) {
+    // The fields the damaged file has, in the program's spelling.
+    QStringList colonne;
+    bool contatore = false;
+    {
+        QSet<QString> presenti;
+        try {
+            Istruzione info =
+                prepara(c.vecchio, QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+            const QByteArray n = t.nome.toUtf8();
+            sqlite3_bind_text(info.get(), 1, n.constData(), static_cast<int>(n.size()),
+                              SQLITE_TRANSIENT);
+            while (sqlite3_step(info.get()) == SQLITE_ROW)
+                presenti.insert(QString::fromUtf8(reinterpret_cast<const char*>(
+                                                      sqlite3_column_text(info.get(), 0)))
+                                    .toLower());
+        } catch (const Errore&) {
+        }
+        for (const Campo& campo : t.campi) {
+            if (!presenti.isEmpty() && !presenti.contains(campo.nome.toLower())) continue;
+            colonne << virgolette(campo.nome);
+            if (campo.tipo == TipoCampo::Contatore) contatore = true;
+        }
+    }
+    if (colonne.isEmpty()) return;
+    const QString elenco = colonne.join(QStringLiteral(", "));
+    Istruzione leggi =
+        prepara(c.vecchio, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid >= ? "
+                                          "ORDER BY rowid")
+                               .arg(elenco, virgolette(t.nome)));
+    // Tables without a counter keep their records' order too.
+    QStringList posti;
+    for (int i = 0; i < colonne.size() + (contatore ? 0 : 1); ++i) posti << QStringLiteral("?");
+    Istruzione scrivi =
+        prepara(c.nuovo, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(virgolette(t.nome),
+                                  contatore ? elenco : QStringLiteral("rowid, ") + elenco,
+                                  posti.join(QStringLiteral(", "))));
+    const int primaColonna = contatore ? 1 : 0;
+    const int n = static_cast<int>(colonne.size());
+
+    qint64 massimo = 0;
+    try {
+        massimo = numero(c.vecchio, QStringLiteral("SELECT max(rowid) FROM %1")
+                                        .arg(virgolette(t.nome))
+                                        .toUtf8()
+                                        .constData());
+    } catch (const Errore&) {
+    }
+
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    // 1: a record at or after da can be read; 0: none is left; -1: unreadable.
+    const auto parti = [&](qint64 da) {
+        sqlite3_reset(leggi.get());
+        sqlite3_bind_int64(leggi.get(), 1, da);
+        const int rc = sqlite3_step(leggi.get());
+        return rc == SQLITE_ROW ? 1 : rc == SQLITE_DONE ? 0 : -1;
+    };
+
+    qint64 da = kMin;
+    int letti = 0;
+    for (;;) {
+        int rc = parti(da);
+        while (rc == 1) {
+            const qint64 chiave = sqlite3_column_int64(leggi.get(), 0);
+            for (int i = primaColonna; i <= n; ++i)
+                sqlite3_bind_value(scrivi.get(), i + 1 - primaColonna,
+                                   sqlite3_column_value(leggi.get(), i));
+            // A record the new file does not accept is lost like an unreadable one.
+            if (sqlite3_step(scrivi.get()) == SQLITE_DONE) ++c.esito.recordRecuperati;
+            sqlite3_reset(scrivi.get());
+            if (chiave == kMax) {
+                rc = 0;
+                break;
+            }
+            da = chiave + 1;
+            if (++letti % 2048 == 0 && massimo > 0)
+                quota(double(std::max<qint64>(chiave, 0)) / massimo);
+            const int passo = sqlite3_step(leggi.get());
+            rc = passo == SQLITE_ROW ? 1 : passo == SQLITE_DONE ? 0 : -1;
+        }
+        if (rc == 0) break;
+
+        ++c.esito.partiIllegibili;
+        // Reading stopped before da: find the first start from which it works again.
+        qint64 no = da == kMin ? kMin : da - 1;
+        qint64 si = kMax;
+        bool trovato = false;
+        for (qint64 salto = 1; no<kMax; salto = salto> kMax / 2 ? kMax : salto * 2) {
+            const qint64 prova = no > kMax - salto ? kMax : no + salto;
+            if (parti(prova) >= 0) {
+                si = prova;
+                trovato = true;
+                break;
+            }
+            no = prova;
+        }
+        if (!trovato) break;  // nothing readable after the damage
+        while (si - no > 1) {
+            const qint64 mezzo = no + (si - no) / 2;
+            if (parti(mezzo) >= 0)
+                si = mezzo;
+            else
+                no = mezzo;
+        }
+        da = si;
+    }
+}
+
+}  // namespace
+
+Ricostruzione ricostruisci(const UsoEsclusivo& danneggiato, const QString& destinazione,
+                           const Avanzamento& avanza) {
+    sqlite3* vecchio = danneggiato.db();
+    QSet<QString> tabelle;
+    QHash<QString, qint64> contatori;
+    try {
+        Istruzione elenco =
+            prepara(vecchio, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+        int rc;
+        while ((rc = sqlite3_step(elenco.get())) == SQLITE_ROW)
+            tabelle.insert(QString::fromUtf8(
+                               reinterpret_cast<const char*>(sqlite3_column_text(elenco.get(), 0)))
+                               .toLower());
+        if (rc != SQLITE_DONE) throw Motore::errore(vecchio, rc);
+    } catch (const Errore&) {
+        throw Errore(3000 + SQLITE_CORRUPT,
+                     QStringLiteral("L'archivio '%1' è danneggiato al punto che nessun dato può "
+                                    "essere recuperato. Il file non è stato modificato: "
+                                    "ripristinare una copia di sicurezza")
+                         .arg(nome(danneggiato.percorso())));
+    }
+    // The counters never go back, even where the last records are lost.
+    if (tabelle.contains(QStringLiteral("sqlite_sequence"))) {
+        try {
+            Istruzione seq =
+                prepara(vecchio, QStringLiteral("SELECT name, seq FROM sqlite_sequence"));
+            while (sqlite3_step(seq.get()) == SQLITE_ROW)
+                contatori.insert(QString::fromUtf8(reinterpret_cast<const char*>(
+                                                       sqlite3_column_text(seq.get(), 0)))
+                                     .toLower(),
+                                 sqlite3_column_int64(seq.get(), 1));
+        } catch (const Errore&) {
+        }
+    }
+
+    Schema::CreaFile(Archivio(), destinazione, false);
+    sqlite3* nuovo = nullptr;
+    try {
+        int rc = sqlite3_open_v2(QFile::encodeName(destinazione).constData(), &nuovo,
+                                 SQLITE_OPEN_READWRITE, nullptr);
+        if (rc != SQLITE_OK) throw Motore::errore(nuovo, rc);
+        // Written in one go and made durable before it replaces anything.
+        esegui(nuovo, "PRAGMA synchronous=OFF");
+        esegui(nuovo, "BEGIN");
+
+        QList<const Tabella*> daCopiare;
+        for (const Tabella& t : Schema::tabelle())
+            if (t.file == Archivio() && tabelle.contains(t.nome.toLower())) daCopiare << &t;
+        Copia copia{vecchio, nuovo, {}};
+        Passo passo(avanza);
+        for (int i = 0; i < daCopiare.size(); ++i) {
+            const Tabella& t = *daCopiare.at(i);
+            copiaTabella(copia, t, [&](double q) {
+                passo(static_cast<int>(100.0 * (i + std::min(q, 1.0)) / daCopiare.size()));
+            });
+            passo(100 * (i + 1) / static_cast<int>(daCopiare.size()));
+        }
+        for (auto it = contatori.cbegin(); it != contatori.cend(); ++it) {
+            const Tabella* t = Schema::tabella(it.key());
+            if (!t || t->file != Archivio()) continue;
+            Istruzione aggiorna = prepara(
+                nuovo,
+                QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"));
+            const QByteArray n = t->nome.toUtf8();
+            sqlite3_bind_int64(aggiorna.get(), 1, it.value());
+            sqlite3_bind_text(aggiorna.get(), 2, n.constData(), static_cast<int>(n.size()),
+                              SQLITE_TRANSIENT);
+            if (sqlite3_step(aggiorna.get()) != SQLITE_DONE)
+                throw Motore::errore(nuovo, SQLITE_ERROR);
+            if (sqlite3_changes(nuovo) == 0) {
+                Istruzione inserisci = prepara(
+                    nuovo, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"));
+                sqlite3_bind_text(inserisci.get(), 1, n.constData(), static_cast<int>(n.size()),
+                                  SQLITE_TRANSIENT);
+                sqlite3_bind_int64(inserisci.get(), 2, it.value());
+                if (sqlite3_step(inserisci.get()) != SQLITE_DONE)
+                    throw Motore::errore(nuovo, SQLITE_ERROR);
+            }
+        }
+        esegui(nuovo, "COMMIT");
+        rc = sqlite3_close(nuovo);
+        nuovo = nullptr;
+        if (rc != SQLITE_OK) throw Motore::errore(nullptr, rc);
+        sincronizza(destinazione);
+        if (avanza) avanza(100);
+        return copia.esito;
+    } catch (...) {
+        if (nuovo) sqlite3_close_v2(nuovo);
+        rimuovi(destinazione);
+        throw;
+    }
+}
+
+void conservaCopia(const QString& percorso, const QString& copia) {
+    const std::string da = QFile::encodeName(percorso).toStdString();
+    const std::string a = QFile::encodeName(copia).toStdString();
+    std::error_code ec;
+    if (QFileInfo::exists(copia))
+        throw Errore(NumeroErrore::FileEsistente,
+                     QStringLiteral("Il file '%1' esiste già").arg(nome(copia)));
+    std::filesystem::create_hard_link(da, a, ec);
+    if (ec) {
+        ec.clear();
+        std::filesystem::copy_file(da, a, ec);
+        if (ec) {
+            std::filesystem::remove(a, ec);
+            throw Errore(NumeroErrore::ErroreIO,
+                         QStringLiteral("Impossibile conservare la copia '%1'").arg(nome(copia)));
+        }
+        sincronizza(copia);
+    }
+    sincronizzaCartella(copia);
+}
+
+}  // namespace FileArchivio

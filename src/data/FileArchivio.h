@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "shell/Module1.h"
+
+struct sqlite3;
+
+// Whole-file operations on the database files: the compaction and the repair the
+// maintenance commands run. They work on a file nobody else is using, and they never leave
+// the folder without a complete file under the database's own name.
+namespace FileArchivio {
+
+// Told the share of the work done (0-100) now and then; it lets window events run.
+using Avanzamento = std::function<void(int percento)>;
+
+// A database file held for this operation alone: refused (engine error) while a connection
+// of the program is open on it or another program is using it, and kept from everybody
+// else until the object goes.
+class UsoEsclusivo {
+public:
+    explicit UsoEsclusivo(const QString& percorso);
+    ~UsoEsclusivo();
+    UsoEsclusivo(const UsoEsclusivo&) = delete;
+    UsoEsclusivo& operator=(const UsoEsclusivo&) = delete;
+
+    sqlite3* db() const { return db_; }
+    const QString& percorso() const { return percorso_; }
+
+private:
+    QString percorso_;
+    sqlite3* db_ = nullptr;
+};
+
+// Writes a compacted copy of the file to destinazione, which must not exist; the copy is on
+// the disk when this returns. A failure removes the part written.
+void compattaIn(const UsoEsclusivo& file, const QString& destinazione, const Avanzamento& avanza);
+
+// Puts nuovo in the place of percorso in one step (a rename over it), so that there is
+// always one complete file under that name; the change is on the disk when this returns.
+void sostituisci(const QString& nuovo, const QString& percorso);
+
+// The engine's own check of the whole file: empty when sound, otherwise what it found.
+QStringList controlla(const UsoEsclusivo& file, const Avanzamento& avanza);
+
+struct Ricostruzione {
+    qint64 recordRecuperati = 0;
+    int partiIllegibili = 0;  // runs of records that could not be read and are lost
+};
+
+// Builds at destinazione (must not exist) a new main database file holding every record of
+// the damaged one that can still be read, table by table, skipping over unreadable parts.
+// The file's counters never go back. Throws Errore when not even the file's list of tables
+// can be read (nothing to recover).
+Ricostruzione ricostruisci(const UsoEsclusivo& danneggiato, const QString& destinazione,
+                           const Avanzamento& avanza);
+
+// Keeps a copy of the file under the name given (a second name for the same data where the
+// file system allows it, a copy otherwise). Throws Errore.
+void conservaCopia(const QString& percorso, const QString& copia);
+
+}  // namespace FileArchivio

@@ -1,0 +1,283 @@
+#include "data/ModelloFinestra.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QTimer>
+
+#include "data/Motore.h"
+#include "data/Valori.h"
+#include "shell/Formato.h"
+#include "shell/Interaction.h"
+
+namespace {
+QString virgolette(const QString& nome) {
+    return QLatin1Char('"') + nome + QLatin1Char('"');
+}
+}  // namespace
+
+ModelloFinestra::ModelloFinestra(const Connessione& connessione, QObject* parent)
+    : QAbstractTableModel(parent), c_(connessione) {}
+
+void ModelloFinestra::apri(const QString& tabella, const QString& filtro, const QString& ordine,
+                           const QVariantList& valori) {
+    const Tabella* t = Schema::tabella(tabella);
+    if (!t) throw Errore(3078, QStringLiteral("Impossibile trovare la tabella '%1'").arg(tabella));
+    beginResetModel();
+    tabella_ = t;
+    filtro_ = filtro;
+    ordine_ = ordine;
+    valori_ = valori;
+    chiavi_.clear();
+    pagine_.clear();
+    endResetModel();
+    ricarica();
+}
+
+void ModelloFinestra::ricarica() {
+    if (!tabella_) return;
+    QString sql = QStringLiteral("SELECT rowid FROM ") + virgolette(tabella_->nome);
+    if (!filtro_.isEmpty()) sql += QStringLiteral(" WHERE ") + filtro_;
+    sql += QStringLiteral(" ORDER BY ") + (ordine_.isEmpty() ? QStringLiteral("rowid") : ordine_);
+    QVector<qint64> chiavi = Motore::leggiChiavi(c_, sql, valori_);
+    beginResetModel();
+    chiavi_ = std::move(chiavi);
+    chiavi_.squeeze();
+    pagine_.clear();
+    endResetModel();
+}
+
+void ModelloFinestra::formatoColonna(int colonna, FormatoCampo formato) {
+    formati_.insert(colonna, formato);
+    if (rowCount() > 0) emit dataChanged(index(0, colonna), index(rowCount() - 1, colonna));
+}
+
+void ModelloFinestra::intestazione(int colonna, const QString& testo) {
+    setHeaderData(colonna, Qt::Horizontal, testo);
+}
+
+void ModelloFinestra::impostaModificabile(bool modificabile) {
+    modificabile_ = modificabile;
+}
+
+int ModelloFinestra::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(chiavi_.size());
+}
+
+int ModelloFinestra::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() || !tabella_ ? 0 : static_cast<int>(tabella_->campi.size());
+}
+
+int ModelloFinestra::righeTenute() const {
+    int n = 0;
+    for (const Pagina& p : pagine_) n += static_cast<int>(p.righe.size());
+    return n;
+}
+
+const ModelloFinestra::Pagina& ModelloFinestra::pagina(int numero) const {
+    auto it = pagine_.find(numero);
+    if (it != pagine_.end()) {
+        it->uso = ++orologio_;
+        return *it;
+    }
+    if (pagine_.size() >= kPagineTenute) {
+        auto vecchia = pagine_.begin();
+        for (auto p = pagine_.begin(); p != pagine_.end(); ++p)
+            if (p->uso < vecchia->uso) vecchia = p;
+        pagine_.erase(vecchia);
+    }
+
+    const int da = numero * kRighePagina;
+    const int a = std::min(da + kRighePagina, static_cast<int>(chiavi_.size()));
+    const int campi = static_cast<int>(tabella_->campi.size());
+    Pagina p;
+    p.uso = ++orologio_;
+    p.righe.fill(QVariantList(campi), a - da);
+    try {
+        QStringList colonne, posti;
+        for (const Campo& campo : tabella_->campi) colonne << virgolette(campo.nome);
+        QVariantList chiavi;
+        QHash<qint64, int> posizione;
+        for (int i = da; i < a; ++i) {
+            posti << QStringLiteral("?");
+            chiavi << chiavi_.at(i);
+            posizione.insert(chiavi_.at(i), i - da);
+        }
+        QSqlQuery q = c_.esegui(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
+                                    .arg(colonne.join(QStringLiteral(", ")),
+                                         virgolette(tabella_->nome), posti.join(QLatin1Char(','))),
+                                chiavi);
+        while (q.next()) {
+            const auto pos = posizione.constFind(q.value(0).toLongLong());
+            if (pos == posizione.constEnd()) continue;
+            QVariantList& r = p.righe[*pos];
+            for (int i = 0; i < campi; ++i) r[i] = q.value(i + 1);
+        }
+        // A row removed elsewhere since the keys were read shows empty.
+    } catch (const Errore& e) {
+        // Asked while painting: the message waits for the paint to end, and the page stays
+        // empty rather than being asked for again at every repaint.
+        QTimer::singleShot(0, this, [this, e] { segnalaErrore(e); });
+    }
+    return *pagine_.insert(numero, std::move(p));
+}
+
+const QVariantList* ModelloFinestra::riga(int r) const {
+    if (!tabella_ || r < 0 || r >= chiavi_.size()) return nullptr;
+    const Pagina& p = pagina(r / kRighePagina);
+    return &p.righe.at(r % kRighePagina);
+}
+
+QVariant ModelloFinestra::valore(int r, int colonna) const {
+    const QVariantList* dati = riga(r);
+    if (!dati || colonna < 0 || colonna >= dati->size()) return QVariant();
+    return dati->at(colonna);
+}
+
+FormatoCampo ModelloFinestra::formato(int colonna) const {
+    const auto it = formati_.constFind(colonna);
+    if (it != formati_.constEnd()) return *it;
+    switch (tabella_->campi.at(colonna).tipo) {
+        case TipoCampo::Denaro:
+            return FormatoCampo::Euro;
+        case TipoCampo::Data:
+            return FormatoCampo::Data;
+        case TipoCampo::Contatore:
+        case TipoCampo::Intero:
+            return FormatoCampo::Intero;
+        case TipoCampo::Binario:
+            return FormatoCampo::Immagine;
+        default:
+            return FormatoCampo::Testo;
+    }
+}
+
+QString ModelloFinestra::testo(int colonna, const QVariant& v) const {
+    if (v.isNull()) return QString();
+    switch (formato(colonna)) {
+        case FormatoCampo::Euro:
+            return Formato::euro(Denaro::daGrezzo(v.toLongLong()));
+        case FormatoCampo::Codice:
+            return Formato::codice(v.toLongLong());
+        case FormatoCampo::Data:
+            return Formato::data(QDate::fromString(v.toString(), Qt::ISODate));
+        case FormatoCampo::Immagine:
+            return QString();
+        default:
+            return v.toString();
+    }
+}
+
+QVariant ModelloFinestra::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || !tabella_) return QVariant();
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return testo(index.column(), valore(index.row(), index.column()));
+        case Qt::TextAlignmentRole: {
+            const FormatoCampo f = formato(index.column());
+            if (f == FormatoCampo::Euro || f == FormatoCampo::Intero || f == FormatoCampo::Codice)
+                return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+            return QVariant();
+        }
+        default:
+            return QVariant();
+    }
+}
+
+QVariant ModelloFinestra::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || !tabella_ || section < 0 ||
+        section >= tabella_->campi.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return intestazioni_.value(section, tabella_->campi.at(section).nome);
+}
+
+bool ModelloFinestra::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                                    int role) {
+    if (orientation != Qt::Horizontal || (role != Qt::EditRole && role != Qt::DisplayRole))
+        return false;
+    intestazioni_.insert(section, value.toString());
+    emit headerDataChanged(orientation, section, section);
+    return true;
+}
+
+Qt::ItemFlags ModelloFinestra::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (!index.isValid() || !tabella_ || !modificabile_) return f;
+    const TipoCampo tipo = tabella_->campi.at(index.column()).tipo;
+    if (tipo != TipoCampo::Contatore && tipo != TipoCampo::Binario) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+void ModelloFinestra::segnalaErrore(const Errore& e) const {
+    if (erroreDati)
+        erroreDati(e);
+    else
+        SegnalaErrore(e);
+}
+
+bool ModelloFinestra::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+    const int r = index.row();
+    const int colonna = index.column();
+    const Campo& campo = tabella_->campi.at(colonna);
+    QVariant memo;
+    try {
+        memo = valoreDaMemorizzare(campo, value);
+    } catch (const Errore&) {
+        messaggio(QStringLiteral("Il valore \"%1\" non è valido per il campo %2.")
+                      .arg(value.toString(), headerData(colonna, Qt::Horizontal).toString()),
+                  MsgIcon::Exclamation);
+        return false;
+    }
+    if (convalida) {
+        const QString rifiuto = convalida(r, colonna, memo);
+        if (!rifiuto.isEmpty()) {
+            messaggio(rifiuto, MsgIcon::Exclamation);
+            return false;
+        }
+    }
+    try {
+        QSqlQuery q = c_.esegui(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
+                                    .arg(virgolette(tabella_->nome), virgolette(campo.nome)),
+                                {memo, chiavi_.at(r)});
+        if (q.numRowsAffected() == 0)
+            throw Errore(3167, QStringLiteral("Il record è stato eliminato"));
+    } catch (const Errore& e) {
+        segnalaErrore(e);
+        return false;
+    }
+    const auto it = pagine_.find(r / kRighePagina);
+    if (it != pagine_.end()) it->righe[r % kRighePagina][colonna] = memo;
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    return true;
+}
+
+bool ModelloFinestra::removeRows(int row, int count, const QModelIndex& parent) {
+    if (parent.isValid() || !tabella_ || count <= 0 || row < 0 || row + count > chiavi_.size())
+        return false;
+    try {
+        Transazione t(c_);
+        constexpr int kBlocco = 500;
+        for (int da = row; da < row + count; da += kBlocco) {
+            const int a = std::min(da + kBlocco, row + count);
+            QStringList posti;
+            QVariantList chiavi;
+            for (int i = da; i < a; ++i) {
+                posti << QStringLiteral("?");
+                chiavi << chiavi_.at(i);
+            }
+            c_.esegui(QStringLiteral("DELETE FROM %1 WHERE rowid IN (%2)")
+                          .arg(virgolette(tabella_->nome), posti.join(QLatin1Char(','))),
+                      chiavi);
+        }
+        t.conferma();
+    } catch (const Errore& e) {
+        segnalaErrore(e);
+        return false;
+    }
+    beginRemoveRows(parent, row, row + count - 1);
+    chiavi_.remove(row, count);
+    pagine_.clear();  // the rows after the removed ones moved up
+    endRemoveRows();
+    return true;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+
+#include "data/Connessione.h"
+#include "data/Legame.h"
+#include "data/Schema.h"
+
+// A grid over one table that grows without end (the movement log): it keeps the keys of the
+// rows its source selects, in order, and only a few pages of rows around what the view
+// shows, fetched by key when first shown. Memory follows the list of keys and the rows in
+// view, not the table.
+//
+// The source is the table with a fixed filter and order (wording fixed in the code, values
+// bound). Columns are the table's fields in stored order, shown in the program's formats.
+// Cells may be edited (one field stored at once, after the validation hook) and rows removed.
+class ModelloFinestra : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int kRighePagina = 200;
+    static constexpr int kPagineTenute = 6;
+
+    explicit ModelloFinestra(const Connessione& connessione, QObject* parent = nullptr);
+
+    // Record source: tabella [WHERE filtro] [ORDER BY ordine] with bound values; an empty
+    // ordine is the table's stored order. Throws Errore.
+    void apri(const QString& tabella, const QString& filtro = {}, const QString& ordine = {},
+              const QVariantList& valori = {});
+    // Reads the source again (rows added or removed elsewhere). Throws Errore.
+    void ricarica();
+
+    // Money columns show as euro and date columns as dd/mm/yyyy unless told otherwise.
+    void formatoColonna(int colonna, FormatoCampo formato);
+    void intestazione(int colonna, const QString& testo);
+    // Off by default. Counter and picture fields are never edited in the grid.
+    void impostaModificabile(bool modificabile);
+
+    // Asked before an edited value is stored, with the value as the file keeps it: an empty
+    // result accepts it, any other text refuses it and is shown to the user.
+    std::function<QString(int riga, int colonna, const QVariant& valore)> convalida;
+    // Receives the engine errors of an edit or a removal; SegnalaErrore when unset.
+    std::function<void(const Errore&)> erroreDati;
+
+    const Tabella* tabella() const { return tabella_; }
+    qint64 chiave(int riga) const { return chiavi_.value(riga, -1); }
+    // The value as stored (money in ten-thousandths, dates "YYYY-MM-DD").
+    QVariant valore(int riga, int colonna) const;
+    // Rows held in memory at this moment.
+    int righeTenute() const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                       int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // Deletes the rows from the table.
+    bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
+
+private:
+    struct Pagina {
+        QVector<QVariantList> righe;
+        quint64 uso = 0;
+    };
+    const QVariantList* riga(int r) const;
+    const Pagina& pagina(int numero) const;
+    void segnalaErrore(const Errore& e) const;
+    FormatoCampo formato(int colonna) const;
+    QString testo(int colonna, const QVariant& v) const;
+
+    const Connessione& c_;
+    const Tabella* tabella_ = nullptr;
+    QString filtro_;
+    QString ordine_;
+    QVariantList valori_;
+    QVector<qint64> chiavi_;
+    QHash<int, FormatoCampo> formati_;
+    QHash<int, QString> intestazioni_;
+    bool modificabile_ = false;
+
+    mutable QHash<int, Pagina> pagine_;
+    mutable quint64 orologio_ = 0;
+};

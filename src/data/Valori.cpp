@@ -1,0 +1,51 @@
+#include "data/Valori.h"
+
+#include <QDate>
+#include <optional>
+
+#include "shell/Formato.h"
+#include "shell/Module1.h"
+
+QVariant valoreDaMemorizzare(const Campo& campo, const QVariant& v) {
+    const bool testo = v.typeId() == QMetaType::QString;
+    const bool vuoto = v.isNull() || (testo && v.toString().trimmed().isEmpty());
+    switch (campo.tipo) {
+        case TipoCampo::Contatore:
+            return v;
+        case TipoCampo::Intero: {
+            if (vuoto) return QVariant();
+            const auto n =
+                testo ? Formato::leggiIntero(v.toString()) : std::optional<qint64>(v.toLongLong());
+            if (!n) throw Errore(NumeroErrore::TipoNonCorrispondente);
+            return *n;
+        }
+        case TipoCampo::Reale: {
+            if (vuoto) return QVariant();
+            const auto n =
+                testo ? Formato::leggiNumero(v.toString()) : std::optional<double>(v.toDouble());
+            if (!n) throw Errore(NumeroErrore::TipoNonCorrispondente);
+            return *n;
+        }
+        case TipoCampo::Denaro: {
+            if (vuoto) return QVariant();
+            if (!testo) return v.toLongLong();  // already ten-thousandths
+            const auto d = Formato::leggiEuro(v.toString());
+            if (!d) throw Errore(NumeroErrore::TipoNonCorrispondente);
+            return d->grezzo();
+        }
+        case TipoCampo::Data: {
+            if (vuoto) return QVariant();
+            QDate d = v.typeId() == QMetaType::QDate ? v.toDate()
+                                                     : QDate::fromString(v.toString(), Qt::ISODate);
+            if (!d.isValid()) d = Formato::leggiData(v.toString());
+            if (!d.isValid()) throw Errore(NumeroErrore::TipoNonCorrispondente);
+            return d.toString(Qt::ISODate);
+        }
+        case TipoCampo::Testo:
+        case TipoCampo::Memo:
+            return v.isNull() ? QVariant() : QVariant(v.toString());
+        case TipoCampo::Binario:
+            return v.isNull() ? QVariant() : QVariant(v.toByteArray());
+    }
+    return v;
+}

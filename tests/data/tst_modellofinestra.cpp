@@ -1,0 +1,223 @@
+#include <QTableView>
+
+#include "data/Connessione.h"
+#include "data/ModelloFinestra.h"
+#include "data/Schema.h"
+#include "support/Fixture.h"
+
+// The movement log's grid: 1,000 movements, five per day, newest first.
+class TestModelloFinestra : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Connessione> c;
+    static constexpr int kMovimenti = 1000;
+
+    // Row r of the newest-first order holds the movement with this ID.
+    static qint64 idInRiga(int r) { return kMovimenti - r; }
+
+    std::unique_ptr<ModelloFinestra> apriRegistro() {
+        auto m = std::make_unique<ModelloFinestra>(*c);
+        m->apri(QStringLiteral("Operazioni"), {}, QStringLiteral("Data DESC, ID DESC"));
+        return m;
+    }
+    QVariant nelFile(qint64 id, const char* campo) {
+        return c->valore(
+            QStringLiteral("SELECT \"%1\" FROM Operazioni WHERE ID = ?").arg(QLatin1String(campo)),
+            {id});
+    }
+
+private slots:
+    void initTestCase() {
+        Fixture::azzera();
+        Schema::CreaArchivi();
+    }
+    void init() {
+        c = std::make_unique<Connessione>(Archivio());
+        c->esegui(QStringLiteral("DELETE FROM Operazioni"));
+        c->esegui(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = 'Operazioni'"));
+        Transazione t(*c);
+        const QDate primo(2024, 1, 1);
+        for (int i = 1; i <= kMovimenti; ++i)
+            c->esegui(
+                QStringLiteral("INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello) "
+                               "VALUES (?, ?, ?, ?, ?)"),
+                {primo.addDays((i - 1) / 5).toString(Qt::ISODate),
+                 i % 2 ? QStringLiteral("Carico") : QStringLiteral("Scarico"), qint64(i) * 12345,
+                 i % 37 + 1, QStringLiteral("Articolo %1").arg(i)});
+        t.conferma();
+    }
+    void cleanup() {
+        c.reset();
+        VERIFICA_DIALOGHI();
+    }
+
+    void righeColonneEFormati() {
+        auto m = apriRegistro();
+        QCOMPARE(m->rowCount(), kMovimenti);
+        QCOMPARE(m->columnCount(), 6);
+        QCOMPARE(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Data"));
+        m->intestazione(3, QStringLiteral("IMPORTO"));
+        QCOMPARE(m->headerData(3, Qt::Horizontal).toString(), QStringLiteral("IMPORTO"));
+
+        // Newest first; movement 1000 is of day 200 (2024-07-18), 1,000 * 1.2345 euro.
+        QCOMPARE(m->chiave(0), idInRiga(0));
+        QCOMPARE(m->data(m->index(0, 0)).toString(), QStringLiteral("1000"));
+        QCOMPARE(m->data(m->index(0, 1)).toString(), QStringLiteral("18/07/2024"));
+        QCOMPARE(m->data(m->index(0, 2)).toString(), QStringLiteral("Scarico"));
+        QCOMPARE(m->data(m->index(0, 3)).toString(), QStringLiteral("1.234,50"));
+        QCOMPARE(m->valore(0, 3).toLongLong(), qint64(12345000));
+        QCOMPARE(m->data(m->index(0, 5)).toString(), QStringLiteral("Articolo 1000"));
+        QVERIFY(m->data(m->index(0, 3), Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                Qt::AlignRight);
+        m->formatoColonna(4, FormatoCampo::Codice);
+        QCOMPARE(m->data(m->index(0, 4)).toString(), QStringLiteral("00002"));
+
+        // A fixed filter with a bound value, in stored order.
+        ModelloFinestra scarichi(*c);
+        scarichi.apri(QStringLiteral("Operazioni"), QStringLiteral("Tipo = ?"), {},
+                      {QStringLiteral("Scarico")});
+        QCOMPARE(scarichi.rowCount(), kMovimenti / 2);
+        QCOMPARE(scarichi.data(scarichi.index(0, 0)).toString(), QStringLiteral("2"));
+    }
+
+    void pagineAiDueCapi() {
+        auto m = apriRegistro();
+        QCOMPARE(m->righeTenute(), 0);  // nothing is read before it is shown
+        const int ultima = kMovimenti - 1;
+        QCOMPARE(m->valore(ultima, 0).toLongLong(), idInRiga(ultima));
+        QCOMPARE(m->data(m->index(ultima, 1)).toString(), QStringLiteral("01/01/2024"));
+        QCOMPARE(m->righeTenute(), kMovimenti % ModelloFinestra::kRighePagina
+                                       ? kMovimenti % ModelloFinestra::kRighePagina
+                                       : ModelloFinestra::kRighePagina);
+        QCOMPARE(m->valore(0, 0).toLongLong(), idInRiga(0));
+        // Every row read once, in order and backwards: right values, few pages held.
+        for (int r = 0; r < kMovimenti; ++r) QCOMPARE(m->valore(r, 0).toLongLong(), idInRiga(r));
+        for (int r = ultima; r >= 0; r -= 7) QCOMPARE(m->valore(r, 0).toLongLong(), idInRiga(r));
+        QVERIFY(m->righeTenute() <= ModelloFinestra::kPagineTenute * ModelloFinestra::kRighePagina);
+
+        // A view scrolled to the end reads the last page only.
+        auto m2 = apriRegistro();
+        QTableView view;
+        view.resize(600, 300);
+        view.setModel(m2.get());
+        view.show();
+        view.scrollToBottom();
+        QCoreApplication::processEvents();
+        QVERIFY(m2->righeTenute() > 0);
+        QVERIFY(m2->righeTenute() <= 2 * ModelloFinestra::kRighePagina);
+        QCOMPARE(m2->valore(ultima, 0).toLongLong(), qint64(1));
+    }
+
+    void modifica_data() {
+        QTest::addColumn<int>("colonna");
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QVariant>("memorizzato");  // invalid: refused
+        QTest::addColumn<QString>("mostrato");
+        QTest::newRow("importo") << 3 << QStringLiteral("7,25") << QVariant(qint64(72500))
+                                 << QStringLiteral("7,25");
+        QTest::newRow("importo migliaia")
+            << 3 << QStringLiteral("1.234,5") << QVariant(qint64(12345000))
+            << QStringLiteral("1.234,50");
+        QTest::newRow("data") << 1 << QStringLiteral("01/02/2026")
+                              << QVariant(QStringLiteral("2026-02-01"))
+                              << QStringLiteral("01/02/2026");
+        QTest::newRow("modello") << 5 << QStringLiteral("Scarpa \"bella\"'; --")
+                                 << QVariant(QStringLiteral("Scarpa \"bella\"'; --"))
+                                 << QStringLiteral("Scarpa \"bella\"'; --");
+        QTest::newRow("importo non valido")
+            << 3 << QStringLiteral("dieci") << QVariant() << QString();
+        QTest::newRow("data non valida")
+            << 1 << QStringLiteral("31/02/2026") << QVariant() << QString();
+    }
+    void modifica() {
+        QFETCH(int, colonna);
+        QFETCH(QString, testo);
+        QFETCH(QVariant, memorizzato);
+        QFETCH(QString, mostrato);
+        auto m = apriRegistro();
+        const QModelIndex cella = m->index(10, colonna);
+        QVERIFY(!(m->flags(cella) & Qt::ItemIsEditable));  // read-only until told
+        m->impostaModificabile(true);
+        QVERIFY(!(m->flags(m->index(10, 0)) & Qt::ItemIsEditable));  // the counter never
+        const QString prima = m->data(cella).toString();
+        const char* campi[] = {"ID", "Data", "Tipo", "Importo", "Codice", "Modello"};
+        const QVariant primaNelFile = nelFile(idInRiga(10), campi[colonna]);
+
+        if (!memorizzato.isValid()) Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        QCOMPARE(m->setData(cella, testo), memorizzato.isValid());
+        if (memorizzato.isValid()) {
+            QCOMPARE(nelFile(idInRiga(10), campi[colonna]), memorizzato);
+            QCOMPARE(m->data(cella).toString(), mostrato);
+            // Another grid on the file, in stored order, sees the same.
+            ModelloFinestra altro(*c);
+            altro.apri(QStringLiteral("Operazioni"));
+            QCOMPARE(altro.data(altro.index(int(idInRiga(10)) - 1, colonna)).toString(), mostrato);
+        } else {
+            QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Exclamation);
+            QVERIFY(Fixture::dialoghi().lastText().contains(testo));
+            QCOMPARE(nelFile(idInRiga(10), campi[colonna]), primaNelFile);
+            QCOMPARE(m->data(cella).toString(), prima);
+        }
+    }
+
+    void convalidaRifiuta() {
+        auto m = apriRegistro();
+        m->impostaModificabile(true);
+        QVariant visto;
+        m->convalida = [&](int riga, int colonna, const QVariant& v) {
+            visto = v;
+            if (riga == 3 && colonna == 2 && v != QStringLiteral("Carico") &&
+                v != QStringLiteral("Scarico"))
+                return QStringLiteral("Il tipo deve essere Carico o Scarico.");
+            return QString();
+        };
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        QVERIFY(!m->setData(m->index(3, 2), QStringLiteral("Reso")));
+        QCOMPARE(Fixture::dialoghi().lastText(),
+                 QStringLiteral("Il tipo deve essere Carico o Scarico."));
+        QCOMPARE(nelFile(idInRiga(3), "Tipo").toString(), QStringLiteral("Carico"));
+        QVERIFY(m->setData(m->index(3, 2), QStringLiteral("Scarico")));
+        QCOMPARE(nelFile(idInRiga(3), "Tipo").toString(), QStringLiteral("Scarico"));
+        // The hook sees the value as the file keeps it.
+        QVERIFY(m->setData(m->index(3, 3), QStringLiteral("2,5")));
+        QCOMPARE(visto, QVariant(qint64(25000)));
+    }
+
+    void rigaEliminataAltrove() {
+        auto m = apriRegistro();
+        m->impostaModificabile(true);
+        c->esegui(QStringLiteral("DELETE FROM Operazioni WHERE ID = ?"), {idInRiga(5)});
+        QCOMPARE(m->data(m->index(5, 5)).toString(), QString());
+        QList<int> errori;
+        m->erroreDati = [&](const Errore& e) { errori << e.numero(); };
+        QVERIFY(!m->setData(m->index(5, 5), QStringLiteral("x")));
+        QCOMPARE(errori, QList<int>{3167});
+        m->ricarica();
+        QCOMPARE(m->rowCount(), kMovimenti - 1);
+        QCOMPARE(m->valore(5, 0).toLongLong(), idInRiga(6));
+    }
+
+    void eliminaRighe() {
+        auto m = apriRegistro();
+        QCOMPARE(m->valore(ModelloFinestra::kRighePagina + 1, 0).toLongLong(),
+                 idInRiga(ModelloFinestra::kRighePagina + 1));
+        // Across a page boundary.
+        const int da = ModelloFinestra::kRighePagina - 2;
+        QVERIFY(m->removeRows(da, 4));
+        QCOMPARE(m->rowCount(), kMovimenti - 4);
+        QCOMPARE(c->valore(QStringLiteral("SELECT count(*) FROM Operazioni")).toInt(),
+                 kMovimenti - 4);
+        QVERIFY(!c->valore(QStringLiteral("SELECT ID FROM Operazioni WHERE ID = ?"), {idInRiga(da)})
+                     .isValid());
+        QVERIFY(
+            !c->valore(QStringLiteral("SELECT ID FROM Operazioni WHERE ID = ?"), {idInRiga(da + 3)})
+                 .isValid());
+        QCOMPARE(m->valore(da - 1, 0).toLongLong(), idInRiga(da - 1));
+        QCOMPARE(m->valore(da, 0).toLongLong(), idInRiga(da + 4));
+        QVERIFY(!m->removeRows(m->rowCount() - 1, 2));  // past the end: nothing
+        QCOMPARE(m->rowCount(), kMovimenti - 4);
+    }
+};
+
+CALZORIA_TEST_MAIN(TestModelloFinestra)
+#include "tst_modellofinestra.moc"
