@@ -66,13 +66,9 @@ QTableView* GriglieCaricoScarico::griglia(const QString& titolo, const QString& 
 }
 
 void GriglieCaricoScarico::aggiorna(qint64 codice) {
-    const auto carica = [codice](ModelloGriglia* m, const QString& tipo) {
-        m->imposta(interrogazione(), {codice, tipo});
-        m->setHeaderData(0, Qt::Horizontal, QStringLiteral("Data"));
-        m->setHeaderData(1, Qt::Horizontal, QStringLiteral("Importo"));
-    };
-    carica(modelloCarico_, QStringLiteral("Carico"));
-    carica(modelloScarico_, QStringLiteral("Scarico"));
+    // The columns take their headers from the fields' names.
+    modelloCarico_->imposta(interrogazione(), {codice, QStringLiteral("Carico")});
+    modelloScarico_->imposta(interrogazione(), {codice, QStringLiteral("Scarico")});
 }
 
 void GriglieCaricoScarico::chiudi() {
