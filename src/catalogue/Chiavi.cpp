@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "catalogue/BarraProdotto.h"
 #include "catalogue/CampiProdotto.h"
 #include "catalogue/FotoProdotto.h"
 #include "catalogue/GriglieCaricoScarico.h"
@@ -31,21 +32,6 @@
 #include "shell/MDIForm1.h"
 #include "shell/Module1.h"
 #include "shell/Modulo1.h"
-
-namespace {
-
-QPushButton* comandoBarra(const QString& oggetto, const QString& caption, const QString& tip,
-                          QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(oggetto);
-    b->setAccessibleName(caption);
-    b->setToolTip(tip);
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::TabFocus);
-    return b;
-}
-
-}  // namespace
 
 Chiavi::Chiavi(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Chiavi"));
@@ -135,82 +121,16 @@ void Chiavi::creaBarre() {
     // window exists the tool has nothing to do.
     v->addWidget(strumenti);
 
-    barra_ = new QFrame(this);
-    barra_->setObjectName(QStringLiteral("BarraSuperiore"));
-    barra_->setFrameShape(QFrame::StyledPanel);
-    barra_->setFocusPolicy(Qt::StrongFocus);
-    auto* h = new QHBoxLayout(barra_);
-    const auto comando = [this](const char* oggetto, const QString& caption, const QString& tip,
-                                void (Chiavi::*azione)()) {
-        QPushButton* b = comandoBarra(QString::fromLatin1(oggetto), caption, tip, barra_);
-        connect(b, &QPushButton::clicked, this, azione);
-        return b;
-    };
-    QPushButton* primo =
-        comando("Primo", QStringLiteral("|<"), QStringLiteral("Primo prodotto"), &Chiavi::Primo);
-    QPushButton* precedente = comando("Precedente", QStringLiteral("<"),
-                                      QStringLiteral("Prodotto precedente"), &Chiavi::Precedente);
-    QPushButton* successivo = comando("Successivo", QStringLiteral(">"),
-                                      QStringLiteral("Prodotto successivo"), &Chiavi::Successivo);
-    QPushButton* ultimo =
-        comando("Ultimo", QStringLiteral(">|"), QStringLiteral("Ultimo prodotto"), &Chiavi::Ultimo);
-    for (QPushButton* b : {primo, precedente, successivo, ultimo}) b->setFixedWidth(twip(600));
-    h->addWidget(primo);
-    h->addWidget(precedente);
-
-    const auto etichetta = [this](const QString& testo) {
-        auto* l = new QLabel(testo, barra_);
-        return l;
-    };
-    h->addWidget(etichetta(QStringLiteral("Prodotto")));
-    posizione_ = etichetta(QStringLiteral("0"));
-    posizione_->setObjectName(QStringLiteral("Posizione"));
-    posizione_->setAccessibleName(QStringLiteral("Prodotto"));
-    h->addWidget(posizione_);
-    h->addWidget(etichetta(QStringLiteral("di")));
-    conteggio_ = etichetta(QStringLiteral("0"));
-    conteggio_->setObjectName(QStringLiteral("Conteggio"));
-    conteggio_->setAccessibleName(QStringLiteral("di"));
-    h->addWidget(conteggio_);
-    for (QLabel* l : {posizione_, conteggio_}) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-        l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
-        l->setAlignment(Qt::AlignCenter);
-    }
-    h->addWidget(successivo);
-    h->addWidget(ultimo);
-    h->addSpacing(twip(300));
-    QPushButton* inserisci =
-        comando("Inserisci", QStringLiteral("Inserisci nuovo prodotto"),
-                QStringLiteral("Inserisci nuovo prodotto"), &Chiavi::Inserisci);
-    QPushButton* elimina = comando("Elimina", QStringLiteral("Elimina prodotto"),
-                                   QStringLiteral("Elimina prodotto"), &Chiavi::Elimina);
-    QPushButton* ricerca = comando("Ricerca", QStringLiteral("Ricerca prodotto"),
-                                   QStringLiteral("Ricerca prodotto"), &Chiavi::Ricerca);
-    h->addWidget(inserisci);
-    h->addWidget(elimina);
-    h->addWidget(ricerca);
-    comandiBarra_ = {primo, precedente, successivo, ultimo, inserisci, elimina, ricerca};
-
-    pannelloConferma_ = new QWidget(barra_);
-    pannelloConferma_->setObjectName(QStringLiteral("PannelloConferma"));
-    auto* pc = new QHBoxLayout(pannelloConferma_);
-    pc->setContentsMargins(0, 0, 0, 0);
-    QPushButton* conferma =
-        comandoBarra(QStringLiteral("Conferma"), QStringLiteral("Conferma inserimento"),
-                     QStringLiteral("Conferma inserimento"), pannelloConferma_);
-    QPushButton* annulla =
-        comandoBarra(QStringLiteral("Annulla"), QStringLiteral("Annulla inserimento"),
-                     QStringLiteral("Annulla inserimento"), pannelloConferma_);
-    connect(conferma, &QPushButton::clicked, this, &Chiavi::Conferma);
-    connect(annulla, &QPushButton::clicked, this, &Chiavi::AnnullaInserimento);
-    pc->addWidget(conferma);
-    pc->addWidget(annulla);
-    h->addSpacing(twip(300));
-    h->addWidget(pannelloConferma_);
-    h->addStretch(1);
+    barra_ = new BarraProdotto(this);
+    connect(barra_, &BarraProdotto::primo, this, &Chiavi::Primo);
+    connect(barra_, &BarraProdotto::precedente, this, &Chiavi::Precedente);
+    connect(barra_, &BarraProdotto::successivo, this, &Chiavi::Successivo);
+    connect(barra_, &BarraProdotto::ultimo, this, &Chiavi::Ultimo);
+    connect(barra_, &BarraProdotto::inserisci, this, &Chiavi::Inserisci);
+    connect(barra_, &BarraProdotto::elimina, this, &Chiavi::Elimina);
+    connect(barra_, &BarraProdotto::ricerca, this, &Chiavi::Ricerca);
+    connect(barra_, &BarraProdotto::conferma, this, &Chiavi::Conferma);
+    connect(barra_, &BarraProdotto::annulla, this, &Chiavi::AnnullaInserimento);
     v->addWidget(barra_);
 }
 
@@ -289,11 +209,11 @@ void Chiavi::Uscita() {
 
 void Chiavi::aggiornaEtichette() {
     mostraPosizione(prodotti_->posizione() + 1);
-    conteggio_->setText(QString::number(prodotti_->conteggio()));
+    barra_->mostraConteggio(prodotti_->conteggio());
 }
 
 void Chiavi::mostraPosizione(int posizione) {
-    posizione_->setText(QString::number(posizione));
+    barra_->mostraPosizione(posizione);
 }
 
 void Chiavi::focusBarra() {
@@ -385,9 +305,8 @@ void Chiavi::Ultimo() {
 
 void Chiavi::statoInserimento(bool attivo) {
     inserimento_ = attivo;
-    for (QPushButton* b : comandiBarra_) b->setEnabled(!attivo);
+    barra_->inserimento(attivo);
     uscita_->setEnabled(!attivo);
-    pannelloConferma_->setVisible(attivo);
 }
 
 void Chiavi::Inserisci() {

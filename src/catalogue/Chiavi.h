@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <memory>
 
+class BarraProdotto;
 class CampiProdotto;
 class Connessione;
 class Errore;
@@ -12,9 +13,7 @@ class GriglieCaricoScarico;
 class Legame;
 class MemoriaProdotto;
 class QAction;
-class QFrame;
 class QLabel;
-class QPushButton;
 class RecordSet;
 class Serch;
 
@@ -91,12 +90,8 @@ private:
     GriglieCaricoScarico* griglie_ = nullptr;
     QPointer<Serch> serch_;
 
-    QFrame* barra_ = nullptr;
-    QLabel* posizione_ = nullptr;
-    QLabel* conteggio_ = nullptr;
+    BarraProdotto* barra_ = nullptr;
     QLabel* etichettaRecord_ = nullptr;
-    QList<QPushButton*> comandiBarra_;
-    QWidget* pannelloConferma_ = nullptr;
     QAction* uscita_ = nullptr;
     QAction* stampa_ = nullptr;
 
