@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "catalogue/Chiavi.h"
 #include "data/Schema.h"
 #include "shell/Applicazione.h"
 #include "shell/Module1.h"
@@ -424,7 +425,11 @@ void MDIForm1::apriMovimenti() {
 
 void MDIForm1::apriProdotti() {
     GiaAttivato = false;
-    // The product card comes with the catalogue; it switches the commands off itself.
+    // The product card switches the commands off itself, on its first activation.
+    if (Chiavi* scheda = Chiavi::crea()) {
+        apriFiglia(scheda);
+        scheda->ingrandisci();
+    }
 }
 
 void MDIForm1::apriCarico() { apriCaricoScarico(QStringLiteral("CARICO PRODOTTI")); }

@@ -130,6 +130,8 @@ private slots:
             if (QWidget* m = QApplication::activeModalWidget()) m->close();
         });
         QSignalSpy spy(&w, &MDIForm1::comandoInviato);
+        // The product card opens on its database files.
+        if (id == QStringLiteral("ID_AnagraficaProdotti")) Schema::CreaArchivi();
         // The maintenance commands ask first; No leaves everything as it is.
         if (id == QStringLiteral("ID_Compattamento") || id == QStringLiteral("ID_Recupero"))
             Fixture::dialoghi().answerMessage(MsgResult::No);

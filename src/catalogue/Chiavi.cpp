@@ -1,0 +1,464 @@
+#include "catalogue/Chiavi.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "catalogue/BarraProdotto.h"
+#include "catalogue/CampiProdotto.h"
+#include "catalogue/FotoProdotto.h"
+#include "catalogue/GriglieCaricoScarico.h"
+#include "catalogue/MemoriaProdotto.h"
+#include "catalogue/Serch.h"
+#include "data/Connessione.h"
+#include "data/Legame.h"
+#include "data/RecordSet.h"
+#include "registry/AAVisIncar.h"
+#include "registry/RicercaCliente.h"
+#include "shell/Applicazione.h"
+#include "shell/Formato.h"
+#include "shell/Interaction.h"
+#include "shell/MDIForm1.h"
+#include "shell/Module1.h"
+#include "shell/Modulo1.h"
+
+Chiavi::Chiavi(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Chiavi"));
+    setWindowTitle(QStringLiteral("Gestione Prodotti..."));
+    GiaAttivato = false;
+
+    archivio_ = std::make_unique<Connessione>(Archivio());
+    fotoDb_ = std::make_unique<Connessione>(FotoArchivio());
+    prodotti_ = std::make_unique<RecordSet>(*archivio_);
+    prodotti_->erroreDati = [this](const Errore& e) { erroreDati(e); };
+
+    campi_ = new CampiProdotto(this);
+    // Before the binding hands the edits over.
+    connect(prodotti_.get(), &RecordSet::primaDiSpostare, this, &Chiavi::pezziVuotiAZero);
+    legame_ = std::make_unique<Legame>(prodotti_.get());
+    foto_ = new FotoProdotto(*fotoDb_, this);
+    memoria_ = new MemoriaProdotto(this);
+    griglie_ = new GriglieCaricoScarico(*archivio_, this);
+    etichettaRecord_ = new QLabel(QStringLiteral("Record: 0"), this);
+    etichettaRecord_->setObjectName(QStringLiteral("Data1"));
+    etichettaRecord_->setAccessibleName(QStringLiteral("Record: "));
+    etichettaRecord_->setFrameShape(QFrame::Panel);
+    etichettaRecord_->setFrameShadow(QFrame::Sunken);
+
+    creaBarre();
+
+    auto* sinistra = new QVBoxLayout;
+    sinistra->addWidget(campi_, 1);
+    sinistra->addWidget(griglie_);
+    auto* destra = new QVBoxLayout;
+    destra->addWidget(foto_, 1);
+    destra->addWidget(memoria_);
+    auto* corpo = new QHBoxLayout;
+    corpo->addLayout(sinistra, 3);
+    corpo->addLayout(destra, 1);
+    auto* v = qobject_cast<QVBoxLayout*>(layout());
+    v->addLayout(corpo, 1);
+    auto* piede = new QHBoxLayout;
+    piede->addWidget(etichettaRecord_);
+    piede->addStretch(1);
+    v->addLayout(piede);
+
+    campi_->caricaListe(*archivio_);
+    campi_->lega(*legame_);
+    memoria_->collega(campi_->campiMemoria());
+    connect(campi_->sceltaFornitore, &QPushButton::clicked, this, &Chiavi::SceltaFornitore);
+    connect(campi_->schedaFornitore, &QPushButton::clicked, this, &Chiavi::SchedaFornitore);
+    connect(foto_, &FotoProdotto::finito, this, [this] { campi_->categoria->setFocus(); });
+    connect(prodotti_.get(), &RecordSet::spostato, this, [this] {
+        etichettaRecord_->setText(QStringLiteral("Record: ") +
+                                  QString::number(prodotti_->posizione() + 1));
+    });
+
+    prodotti_->apri(QStringLiteral("Prodotti"));
+    statoInserimento(false);
+    aggiornaEtichette();
+}
+
+Chiavi::~Chiavi() {
+    if (serch_) serch_->deleteLater();
+    // The grids' queries go before the connection they run on.
+    griglie_->chiudi();
+}
+
+Chiavi* Chiavi::crea() {
+    try {
+        return new Chiavi;
+    } catch (const Errore& e) {
+        SegnalaErrore(e, MDIForm1::istanza());
+        return nullptr;
+    }
+}
+
+void Chiavi::creaBarre() {
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(twip(120), 0, twip(120), twip(60));
+
+    auto* strumenti = new QToolBar(this);
+    strumenti->setObjectName(QStringLiteral("BarraScheda"));
+    strumenti->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    uscita_ = strumenti->addAction(QStringLiteral("Uscita"));
+    uscita_->setObjectName(QStringLiteral("ID_Uscita"));
+    stampa_ = strumenti->addAction(QStringLiteral("Stampa Codice a Barre"));
+    stampa_->setObjectName(QStringLiteral("ID_Stampa"));
+    connect(uscita_, &QAction::triggered, this, &Chiavi::Uscita);
+    // "Stampa Codice a Barre" will bring up the label window on this product; until that
+    // window exists the tool has nothing to do.
+    v->addWidget(strumenti);
+
+    barra_ = new BarraProdotto(this);
+    connect(barra_, &BarraProdotto::primo, this, &Chiavi::Primo);
+    connect(barra_, &BarraProdotto::precedente, this, &Chiavi::Precedente);
+    connect(barra_, &BarraProdotto::successivo, this, &Chiavi::Successivo);
+    connect(barra_, &BarraProdotto::ultimo, this, &Chiavi::Ultimo);
+    connect(barra_, &BarraProdotto::inserisci, this, &Chiavi::Inserisci);
+    connect(barra_, &BarraProdotto::elimina, this, &Chiavi::Elimina);
+    connect(barra_, &BarraProdotto::ricerca, this, &Chiavi::Ricerca);
+    connect(barra_, &BarraProdotto::conferma, this, &Chiavi::Conferma);
+    connect(barra_, &BarraProdotto::annulla, this, &Chiavi::AnnullaInserimento);
+    v->addWidget(barra_);
+}
+
+void Chiavi::ingrandisci() {
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub) return;
+    // No control box: the card closes by its own "Uscita"; maximised, it cannot be moved.
+    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    sub->setSystemMenu(nullptr);
+    sub->showMaximized();
+}
+
+void Chiavi::changeEvent(QEvent* evento) {
+    QWidget::changeEvent(evento);
+    if (evento->type() == QEvent::ParentChange) {
+        // Inside the main window the frame around the card is what becomes active.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            connect(sub, &QMdiSubWindow::aboutToActivate, this, &Chiavi::attivazione,
+                    Qt::UniqueConnection);
+    } else if (evento->type() == QEvent::ActivationChange && isWindow() && isActiveWindow()) {
+        attivazione();
+    }
+}
+
+void Chiavi::attivazione() {
+    if (GiaAttivato || attivato_) return;
+    GiaAttivato = true;
+    attivato_ = true;
+    try {
+        DisabilitaComandi();
+        if (prodotti_->conteggio() > 0) {
+            // Last, then first: the count is exact.
+            Ultimo();
+            Primo();
+        } else {
+            aggiornaEtichette();
+        }
+    } catch (const Errore& e) {
+        SegnalaErrore(e, this);
+    }
+}
+
+void Chiavi::closeEvent(QCloseEvent* evento) {
+    // A new product is confirmed or cancelled, never left half-made.
+    if (inserimento_) {
+        evento->ignore();
+        return;
+    }
+    // The pending edit is stored before the card goes; when it cannot be, the card stays
+    // open with the edit still on screen.
+    try {
+        pezziVuotiAZero();
+        legame_->consegna();
+        if (prodotti_->inModifica()) prodotti_->aggiorna();
+    } catch (const Errore& e) {
+        erroreDati(e);
+        evento->ignore();
+        return;
+    }
+    prodotti_->chiudi();
+    foto_->chiudi();
+    if (serch_) serch_->close();
+    AbilitaComandi();
+    evento->accept();
+}
+
+void Chiavi::Uscita() {
+    if (inserimento_) return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+// ---------------------------------------------------------------- labels and side views
+
+void Chiavi::aggiornaEtichette() {
+    mostraPosizione(prodotti_->posizione() + 1);
+    barra_->mostraConteggio(prodotti_->conteggio());
+}
+
+void Chiavi::mostraPosizione(int posizione) {
+    barra_->mostraPosizione(posizione);
+}
+
+void Chiavi::focusBarra() {
+    barra_->setFocus();
+}
+
+void Chiavi::pezziVuotiAZero() {
+    // An emptied "NUMERO PEZZI" means no pieces: the stock figure never goes without a value.
+    if (campi_->pezzi->isModified() && campi_->pezzi->text().trimmed().isEmpty())
+        campi_->pezzi->setText(QStringLiteral("0"));
+}
+
+qint64 Chiavi::codiceNellaCasella() const {
+    return Formato::leggiIntero(campi_->codice->text().trimmed()).value_or(0);
+}
+
+void Chiavi::aggiornadatiprodotto() {
+    foto_->seleziona(codiceNellaCasella());
+    AggiornaGriglieCaricoScarico();
+}
+
+void Chiavi::AggiornaGriglieCaricoScarico() {
+    griglie_->aggiorna(codiceNellaCasella());
+}
+
+void Chiavi::erroreDati(const Errore& e) {
+    const QString testo =
+        e.descrizione().isEmpty() ? DescrizioneErrore(e.numero()) : e.descrizione();
+    messaggio(QStringLiteral("Data error event hit err:") + testo, MsgIcon::None, MsgButtons::Ok,
+              this);
+}
+
+// ---------------------------------------------------------------- navigation
+
+void Chiavi::Primo() {
+    try {
+        if (prodotti_->conteggio() > 0) {
+            prodotti_->primo();
+        } else {
+            prodotti_->apri(QStringLiteral("Prodotti"));
+        }
+        aggiornaEtichette();
+        aggiornadatiprodotto();
+        focusBarra();
+    } catch (const Errore& e) {
+        SegnalaErrore(e, this);
+    }
+}
+
+void Chiavi::Precedente() {
+    if (prodotti_->conteggio() == 0) return focusBarra();
+    if (prodotti_->posizione() <= 0) return Primo();
+    try {
+        prodotti_->precedente();
+        aggiornaEtichette();
+        aggiornadatiprodotto();
+        focusBarra();
+    } catch (const Errore& e) {
+        SegnalaErrore(e, this);
+    }
+}
+
+void Chiavi::Successivo() {
+    if (prodotti_->conteggio() == 0) return focusBarra();
+    if (prodotti_->posizione() + 1 >= prodotti_->conteggio()) return Ultimo();
+    try {
+        prodotti_->successivo();
+        aggiornaEtichette();
+        aggiornadatiprodotto();
+        focusBarra();
+    } catch (const Errore& e) {
+        SegnalaErrore(e, this);
+    }
+}
+
+void Chiavi::Ultimo() {
+    if (prodotti_->conteggio() == 0) return focusBarra();
+    try {
+        prodotti_->ultimo();
+        aggiornaEtichette();
+        aggiornadatiprodotto();
+        focusBarra();
+    } catch (const Errore& e) {
+        SegnalaErrore(e, this);
+    }
+}
+
+// ---------------------------------------------------------------- insertion
+
+void Chiavi::statoInserimento(bool attivo) {
+    inserimento_ = attivo;
+    barra_->inserimento(attivo);
+    uscita_->setEnabled(!attivo);
+}
+
+void Chiavi::Inserisci() {
+    if (LeggiTesto(QStringLiteral("Aggiungi")) == QStringLiteral("1") &&
+        ui().message(this, MsgIcon::Question, titoloApplicazione(),
+                     QStringLiteral("Si desidera aggiungere una nuova cartella all'archivio ?"),
+                     MsgButtons::YesNo) != MsgResult::Yes)
+        return;
+    try {
+        if (prodotti_->conteggio() != 0) Ultimo();  // also stores the current product's edits
+        prodotti_->aggiungiNuovo();
+        if (!prodotti_->nuovoRecord()) return;  // the pending edit could not be stored
+        statoInserimento(true);
+        // The code box shows the counter the new product will get.
+        foto_->seleziona(codiceNellaCasella());
+        AggiornaGriglieCaricoScarico();
+        focusBarra();
+    } catch (const Errore& e) {
+        SegnalaErrore(e, this);
+    }
+}
+
+void Chiavi::Conferma() {
+    if (campi_->codice->text().trimmed().isEmpty()) {
+        ui().message(this, MsgIcon::Error, titoloApplicazione(),
+                     QStringLiteral("Attenzione, i campi CODICE, N. PEZZI, PREZZO e ? non possono "
+                                    "contenere valori nulli."),
+                     MsgButtons::Ok);
+        return;
+    }
+    // What the user typed, to put back should the store fail.
+    QList<QPair<QWidget*, QString>> digitato;
+    for (QWidget* w : campi_->tutti())
+        if (w != campi_->codice) digitato.append({w, CampiProdotto::testo(w)});
+    const QString pezzi = campi_->pezzi->text();
+    const QString prezzoAcquisto = campi_->prezzoAcquisto->text();
+    const QString modello = campi_->prodotto->text();
+
+    // The new product and the movements of its pieces are stored together or not at all.
+    try {
+        Transazione t(*archivio_);
+        pezziVuotiAZero();
+        legame_->consegna();  // the edits on screen go to the record
+        prodotti_->aggiorna();
+        Aggiornaoperazioni(prodotti_->intero(QStringLiteral("codice")), pezzi, prezzoAcquisto,
+                           modello);
+        t.conferma();
+    } catch (const Errore& e) {
+        if (!prodotti_->nuovoRecord()) {
+            // The record set took the product the database has just given back: start the
+            // new product again, as it was typed.
+            try {
+                prodotti_->ricarica();
+                prodotti_->ultimo();
+                prodotti_->aggiungiNuovo();
+                for (const auto& [w, testo] : digitato) CampiProdotto::imposta(w, testo);
+            } catch (const Errore&) {
+                statoInserimento(false);
+            }
+        }
+        SegnalaErrore(e, this);
+        return;
+    }
+    statoInserimento(false);
+    // Shows the new product, the last one, with the count made exact.
+    Primo();
+    Ultimo();
+}
+
+void Chiavi::Aggiornaoperazioni(qint64 codice, const QString& pezzi, const QString& prezzoAcquisto,
+                                const QString& modello) {
+    const std::optional<qint64> n = Formato::leggiIntero(pezzi.trimmed());
+    if (!n || *n < 1) return;
+    const Denaro importo = Formato::leggiEuro(prezzoAcquisto).value_or(Denaro());
+    QSqlQuery q(archivio_->db());
+    if (!q.prepare(QStringLiteral("INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello) "
+                                  "VALUES (?, ?, ?, ?, ?)")))
+        throw erroreMotore(q.lastError());
+    const QString oggi = Orologio::oggi().toString(Qt::ISODate);
+    for (qint64 i = 1; i <= *n; ++i) {
+        q.bindValue(0, oggi);
+        q.bindValue(1, QStringLiteral("Carico"));
+        q.bindValue(2, importo.grezzo());
+        q.bindValue(3, codice);
+        q.bindValue(4, modello);
+        if (!q.exec()) throw erroreMotore(q.lastError());
+    }
+}
+
+void Chiavi::AnnullaInserimento() {
+    const qint64 codice = codiceNellaCasella();
+    prodotti_->annullaModifica();
+    statoInserimento(false);
+    try {
+        foto_->scarta(codice);
+    } catch (const Errore& e) {
+        SegnalaErrore(e, this);
+    }
+    Primo();
+    Ultimo();
+}
+
+// ---------------------------------------------------------------- other commands
+
+void Chiavi::Elimina() {
+    if (prodotti_->conteggio() == 0) return focusBarra();
+    if (LeggiTesto(QStringLiteral("Elimina")) == QStringLiteral("1")) {
+        if (ui().message(this, MsgIcon::Question, titoloApplicazione(),
+                         QStringLiteral("Si desidera realmente cancellare la cartella corrente ?"),
+                         MsgButtons::YesNo) != MsgResult::Yes)
+            return;
+        campi_->codiceProdFornitore->setFocus();
+    }
+    try {
+        // The product's movements and photo stay.
+        prodotti_->elimina();
+    } catch (const Errore& e) {
+        SegnalaErrore(e, this);
+        return;
+    }
+    Primo();
+    Ultimo();
+    focusBarra();
+}
+
+void Chiavi::Ricerca() {
+    if (prodotti_->conteggio() == 0) return;
+    if (!serch_) {
+        QWidget* proprietario = MDIForm1::istanza();
+        serch_ = new Serch(this, proprietario ? proprietario : window());
+    }
+    serch_->show();
+    serch_->raise();
+    serch_->activateWindow();
+}
+
+void Chiavi::SceltaFornitore() {
+    RicercaCliente scelta(window());
+    if (scelta.exec() == QDialog::Accepted) campi_->fornitore->setText(scelta.codiceScelto());
+}
+
+void Chiavi::SchedaFornitore() {
+    const QString testo = campi_->fornitore->text().trimmed();
+    const std::optional<qint64> codice = Formato::leggiIntero(testo);
+    if (!codice || *codice == 0) {
+        ui().message(this, MsgIcon::Exclamation, titoloApplicazione(),
+                     QStringLiteral("Impossibile visualizzare la scheda fornitore. Codice "
+                                    "fornitore non valido."),
+                     MsgButtons::Ok);
+        return;
+    }
+    AAVisIncar scheda(window());
+    scheda.impostaCodice(testo);
+    scheda.exec();
+}

@@ -1,0 +1,77 @@
+#include "catalogue/GriglieCaricoScarico.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "data/Istantanea.h"
+#include "shell/Applicazione.h"
+
+namespace {
+
+// Amounts stand to the right, as in every list of money.
+class ModelloMovimenti : public ModelloGriglia {
+public:
+    using ModelloGriglia::ModelloGriglia;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::TextAlignmentRole && index.column() == 1)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return ModelloGriglia::data(index, role);
+    }
+};
+
+const QString& interrogazione() {
+    static const QString sql = QStringLiteral(
+        "SELECT Data, Importo FROM Operazioni WHERE Codice = ? AND Tipo = ? ORDER BY ID");
+    return sql;
+}
+}  // namespace
+
+GriglieCaricoScarico::GriglieCaricoScarico(const Connessione& archivio, QWidget* parent)
+    : QWidget(parent), c_(archivio) {
+    setObjectName(QStringLiteral("GriglieCaricoScarico"));
+    auto* h = new QHBoxLayout(this);
+    h->setContentsMargins(0, 0, 0, 0);
+    carico_ = griglia(QStringLiteral("OPERAZIONI DI CARICO"), QStringLiteral("GrigliaCarico"),
+                      modelloCarico_);
+    scarico_ = griglia(QStringLiteral("OPERAZIONI DI SCARICO"), QStringLiteral("GrigliaScarico"),
+                       modelloScarico_);
+}
+
+QTableView* GriglieCaricoScarico::griglia(const QString& titolo, const QString& oggetto,
+                                          ModelloGriglia*& modello) {
+    auto* box = new QGroupBox(titolo, this);
+    auto* v = new QVBoxLayout(box);
+    auto* vista = new QTableView(box);
+    vista->setObjectName(oggetto);
+    vista->setAccessibleName(titolo);
+    vista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    vista->setSelectionBehavior(QAbstractItemView::SelectRows);
+    vista->verticalHeader()->setDefaultSectionSize(vista->fontMetrics().height() + 6);
+    vista->verticalHeader()->hide();
+    // Both columns 2000 twips wide, also after every refill.
+    vista->horizontalHeader()->setDefaultSectionSize(twip(2000));
+    vista->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    vista->setMinimumWidth(2 * twip(2000) + vista->verticalScrollBar()->sizeHint().width() + 8);
+    modello = new ModelloMovimenti(c_, this);
+    modello->formatoColonna(0, FormatoCampo::Data);
+    modello->formatoColonna(1, FormatoCampo::Euro);
+    vista->setModel(modello);
+    v->addWidget(vista);
+    layout()->addWidget(box);
+    return vista;
+}
+
+void GriglieCaricoScarico::aggiorna(qint64 codice) {
+    // The columns take their headers from the fields' names.
+    modelloCarico_->imposta(interrogazione(), {codice, QStringLiteral("Carico")});
+    modelloScarico_->imposta(interrogazione(), {codice, QStringLiteral("Scarico")});
+}
+
+void GriglieCaricoScarico::chiudi() {
+    modelloCarico_->clear();
+    modelloScarico_->clear();
+}

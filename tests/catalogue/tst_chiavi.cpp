@@ -1,0 +1,840 @@
+#include <QAction>
+#include <QBuffer>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+#include "catalogue/Chiavi.h"
+#include "data/Connessione.h"
+#include "data/Schema.h"
+#include "registry/AAVisIncar.h"
+#include "registry/RicercaCliente.h"
+#include "shell/Applicazione.h"
+#include "shell/MDIForm1.h"
+#include "shell/Modulo1.h"
+#include "support/Fixture.h"
+
+namespace {
+
+template <class T>
+T* trova(const QObject* dove, const QString& nome) {
+    T* w = dove->findChild<T*>(nome);
+    if (!w) qFatal("manca il controllo %s", qPrintable(nome));
+    return w;
+}
+
+QLineEdit* casella(const QObject* w, const char* nome) {
+    return trova<QLineEdit>(w, QString::fromLatin1(nome));
+}
+QPushButton* pulsante(const QObject* w, const char* nome) {
+    return trova<QPushButton>(w, QString::fromLatin1(nome));
+}
+QString etichetta(const QObject* w, const char* nome) {
+    return trova<QLabel>(w, QString::fromLatin1(nome))->text();
+}
+
+// A picture file of exactly the size asked: a PNG with padding after its end, which the
+// picture readers ignore.
+QString immagine(const QString& nome, qint64 dimensione, QColor colore = Qt::red) {
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(colore);
+    QByteArray dati;
+    QBuffer b(&dati);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    if (dimensione > 0) dati.append(QByteArray(dimensione - dati.size(), '\0'));
+    const QString percorso = QDir::tempPath() + QLatin1Char('/') + nome;
+    QFile f(percorso);
+    f.open(QIODevice::WriteOnly);
+    f.write(dati);
+    return percorso;
+}
+
+}  // namespace
+
+class TestChiavi : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Connessione> c;
+    std::unique_ptr<MDIForm1> mdi;
+
+    qint64 prodotto(const QString& descrizione, const QString& categoria = {}) {
+        c->esegui(
+            QStringLiteral("INSERT INTO Prodotti (prodotto, categoria, prezzo, "
+                           "prezzoacquisto, pezzi, codiceprodfornitore, numerodimarticolo) "
+                           "VALUES (?, ?, 300000, 150000, 2, ?, ?)"),
+            {descrizione, categoria, descrizione + QStringLiteral("-F"), QStringLiteral("42")});
+        return c->valore(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+    }
+    void movimento(qint64 codice, const QString& tipo, qint64 importo,
+                   const QString& data = QStringLiteral("2026-12-01")) {
+        c->esegui(QStringLiteral("INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello) "
+                                 "VALUES (?, ?, ?, ?, 'x')"),
+                  {data, tipo, importo, codice});
+    }
+    qint64 conta(const QString& sql, const QVariantList& valori = {}) {
+        return c->valore(sql, valori).toLongLong();
+    }
+    QString campo(qint64 codice, const char* nome) {
+        return c
+            ->valore(QStringLiteral("SELECT \"%1\" FROM Prodotti WHERE codice = ?")
+                         .arg(QString::fromLatin1(nome)),
+                     {codice})
+            .toString();
+    }
+
+    // Opens the card the way the user does, from the main window's command.
+    Chiavi* apri() {
+        mdi = std::make_unique<MDIForm1>();
+        mdi->show();
+        mdi->Esegui(QStringLiteral("ID_AnagraficaProdotti"));
+        return mdi->findChild<Chiavi*>();
+    }
+    // Runs the steps on the modal window the next command opens, then closes it if the steps
+    // left it open, so that a failing step never leaves the test waiting.
+    void suModale(std::function<void(QDialog*)> passi) {
+        QTimer::singleShot(0, this, [passi] {
+            auto* modale = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!modale) return;
+            passi(modale);
+            if (modale->isVisible()) modale->reject();
+        });
+    }
+    void chiudiScheda(Chiavi* scheda) {
+        trova<QAction>(scheda, QStringLiteral("ID_Uscita"))->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private slots:
+    void init() {
+        Fixture::azzera();
+        Schema::CreaArchivi();
+        c = std::make_unique<Connessione>(Archivio());
+    }
+    void cleanup() {
+        mdi.reset();
+        c.reset();
+        VERIFICA_DIALOGHI();
+    }
+
+    void aperturaEChiusura() {
+        prodotto(QStringLiteral("Polo blu"), QStringLiteral("Polo"));
+        prodotto(QStringLiteral("Gonna"));
+        prodotto(QStringLiteral("Stivale"));
+        Chiavi* scheda = apri();
+        QVERIFY(scheda);
+        QCOMPARE(scheda->windowTitle(), QStringLiteral("Gestione Prodotti..."));
+        auto* sub = qobject_cast<QMdiSubWindow*>(scheda->parentWidget());
+        QVERIFY(sub);
+        QVERIFY(sub->isMaximized());
+        QVERIFY(!(sub->windowFlags() & Qt::WindowCloseButtonHint));
+        // First activation: commands off, count exact, first product shown.
+        QTRY_VERIFY(GiaAttivato);
+        QVERIFY(!mdi->comando(QStringLiteral("ID_GestioneDati"))->isEnabled());
+        QVERIFY(!mdi->comando(QStringLiteral("ID_Carico"))->isEnabled());
+        QVERIFY(mdi->comando(QStringLiteral("ID_Scadenze"))->isEnabled());
+        QCOMPARE(etichetta(scheda, "Posizione"), QStringLiteral("1"));
+        QCOMPARE(etichetta(scheda, "Conteggio"), QStringLiteral("3"));
+        QCOMPARE(etichetta(scheda, "Data1"), QStringLiteral("Record: 1"));
+        QCOMPARE(casella(scheda, "prodotto")->text(), QStringLiteral("Polo blu"));
+        QCOMPARE(casella(scheda, "codice")->text(), QStringLiteral("00001"));
+        QCOMPARE(trova<QComboBox>(scheda, QStringLiteral("categoria"))->currentText(),
+                 QStringLiteral("Polo"));
+        QCOMPARE(casella(scheda, "prezzo")->text(), QStringLiteral("30,00"));
+        QVERIFY(!trova<QWidget>(scheda, QStringLiteral("PannelloConferma"))->isVisible());
+
+        // Becoming active again later does nothing: the card stays where it is.
+        pulsante(scheda, "Successivo")->click();
+        mdi->area()->setActiveSubWindow(nullptr);
+        mdi->area()->setActiveSubWindow(sub);
+        QCOMPARE(etichetta(scheda, "Posizione"), QStringLiteral("2"));
+
+        // "Stampa Codice a Barre" asks nothing and changes nothing for now.
+        trova<QAction>(scheda, QStringLiteral("ID_Stampa"))->trigger();
+        QCOMPARE(etichetta(scheda, "Posizione"), QStringLiteral("2"));
+
+        chiudiScheda(scheda);
+        QVERIFY(!mdi->findChild<Chiavi*>());
+        QVERIFY(mdi->comando(QStringLiteral("ID_GestioneDati"))->isEnabled());
+        QCOMPARE(Connessione::aperteSu(fileProgramma(Archivio())), 1);  // only the test's
+    }
+
+    void navigazioneAiDueCapi() {
+        for (const char* d : {"uno", "due", "tre"}) prodotto(QString::fromLatin1(d));
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        const auto dove = [&] {
+            return etichetta(scheda, "Posizione") + QLatin1Char('/') +
+                   etichetta(scheda, "Conteggio") + QLatin1Char(' ') +
+                   casella(scheda, "prodotto")->text();
+        };
+        pulsante(scheda, "Precedente")->click();
+        QCOMPARE(dove(), QStringLiteral("1/3 uno"));
+        pulsante(scheda, "Successivo")->click();
+        QCOMPARE(dove(), QStringLiteral("2/3 due"));
+        QCOMPARE(etichetta(scheda, "Data1"), QStringLiteral("Record: 2"));
+        pulsante(scheda, "Ultimo")->click();
+        QCOMPARE(dove(), QStringLiteral("3/3 tre"));
+        pulsante(scheda, "Successivo")->click();
+        QCOMPARE(dove(), QStringLiteral("3/3 tre"));
+        pulsante(scheda, "Precedente")->click();
+        QCOMPARE(dove(), QStringLiteral("2/3 due"));
+        pulsante(scheda, "Primo")->click();
+        QCOMPARE(dove(), QStringLiteral("1/3 uno"));
+        // After a move no field keeps the focus.
+        QCOMPARE(scheda->focusWidget(), trova<QWidget>(scheda, QStringLiteral("BarraSuperiore")));
+    }
+
+    void tabellaVuotaEPrimoProdotto() {
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        QCOMPARE(etichetta(scheda, "Posizione"), QStringLiteral("0"));
+        QCOMPARE(etichetta(scheda, "Conteggio"), QStringLiteral("0"));
+        for (const char* b : {"Precedente", "Successivo", "Elimina", "Ricerca", "Primo", "Ultimo"})
+            pulsante(scheda, b)->click();
+        QVERIFY(!mdi->findChild<QDialog*>(QStringLiteral("Serch")));
+        QCOMPARE(etichetta(scheda, "Posizione"), QStringLiteral("0"));
+        QCOMPARE(casella(scheda, "prodotto")->text(), QString());
+
+        pulsante(scheda, "Inserisci")->click();  // "Aggiungi" unset: no question
+        QVERIFY(trova<QWidget>(scheda, QStringLiteral("PannelloConferma"))->isVisible());
+        QCOMPARE(casella(scheda, "codice")->text(), QStringLiteral("00001"));
+        QTest::keyClicks(casella(scheda, "prodotto"), QStringLiteral("Sandalo"));
+        pulsante(scheda, "Conferma")->click();
+        QCOMPARE(etichetta(scheda, "Posizione"), QStringLiteral("1"));
+        QCOMPARE(etichetta(scheda, "Conteggio"), QStringLiteral("1"));
+        QCOMPARE(campo(1, "prodotto"), QStringLiteral("Sandalo"));
+    }
+
+    void statoInserimento() {
+        prodotto(QStringLiteral("uno"));
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        pulsante(scheda, "Inserisci")->click();
+        for (const char* b :
+             {"Primo", "Precedente", "Successivo", "Ultimo", "Inserisci", "Elimina", "Ricerca"})
+            QVERIFY2(!pulsante(scheda, b)->isEnabled(), b);
+        QVERIFY(!trova<QAction>(scheda, QStringLiteral("ID_Uscita"))->isEnabled());
+        // A new product is never left half-made by closing the card.
+        scheda->close();
+        QVERIFY(mdi->findChild<Chiavi*>());
+        QCOMPARE(casella(scheda, "codice")->text(), QStringLiteral("00002"));
+        QCOMPARE(casella(scheda, "prodotto")->text(), QString());
+        QCOMPARE(trova<QTableView>(scheda, QStringLiteral("GrigliaCarico"))->model()->rowCount(),
+                 0);
+        pulsante(scheda, "Annulla")->click();
+        for (const char* b : {"Primo", "Inserisci", "Ricerca"})
+            QVERIFY2(pulsante(scheda, b)->isEnabled(), b);
+        QVERIFY(trova<QAction>(scheda, QStringLiteral("ID_Uscita"))->isEnabled());
+    }
+
+    void autoCarico_data() {
+        QTest::addColumn<QString>("pezzi");
+        QTest::addColumn<int>("movimenti");
+        QTest::addColumn<bool>("erroreDati");
+        QTest::newRow("tre pezzi") << QStringLiteral("3") << 3 << false;
+        QTest::newRow("uno") << QStringLiteral("1") << 1 << false;
+        QTest::newRow("vuoto") << QString() << 0 << false;
+        QTest::newRow("zero") << QStringLiteral("0") << 0 << false;
+        QTest::newRow("negativo") << QStringLiteral("-2") << 0 << false;
+        QTest::newRow("testo") << QStringLiteral("tre") << 0 << true;
+    }
+    void autoCarico() {
+        QFETCH(QString, pezzi);
+        QFETCH(int, movimenti);
+        QFETCH(bool, erroreDati);
+        prodotto(QStringLiteral("esistente"));
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        pulsante(scheda, "Inserisci")->click();
+        QLineEdit* boxPezzi = casella(scheda, "pezzi");
+        boxPezzi->selectAll();
+        QTest::keyClick(boxPezzi, Qt::Key_Delete);
+        QTest::keyClicks(boxPezzi, pezzi);
+        QTest::keyClicks(casella(scheda, "prezzoacquisto"), QStringLiteral("12,5"));
+        QTest::keyClicks(casella(scheda, "prodotto"), QStringLiteral("Giacca lana"));
+        if (erroreDati) Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        pulsante(scheda, "Conferma")->click();
+        if (erroreDati)
+            QVERIFY(Fixture::dialoghi().lastText().startsWith(
+                QStringLiteral("Data error event hit err:")));
+
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Prodotti")), 2);
+        QCOMPARE(etichetta(scheda, "Posizione"), QStringLiteral("2"));
+        QCOMPARE(casella(scheda, "prodotto")->text(), QStringLiteral("Giacca lana"));
+        QCOMPARE(campo(2, "prezzoacquisto"), QStringLiteral("125000"));
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Operazioni")), movimenti);
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Operazioni WHERE Data = '2026-12-15' "
+                                      "AND Tipo = 'Carico' AND Importo = 125000 AND Codice = 2 "
+                                      "AND Modello = 'Giacca lana'")),
+                 movimenti);
+        // The new product's loadings show in its grid at once.
+        QCOMPARE(trova<QTableView>(scheda, QStringLiteral("GrigliaCarico"))->model()->rowCount(),
+                 movimenti);
+        if (pezzi == QStringLiteral("3")) QCOMPARE(campo(2, "pezzi"), QStringLiteral("3"));
+        if (pezzi.isEmpty()) QCOMPARE(campo(2, "pezzi"), QStringLiteral("0"));
+    }
+
+    void autoCaricoGuastoNonLasciaNulla() {
+        prodotto(QStringLiteral("esistente"));
+        // The movement log refuses every new record: the product must not stay without them.
+        c->esegui(
+            QStringLiteral("CREATE TRIGGER guasto BEFORE INSERT ON Operazioni BEGIN "
+                           "SELECT RAISE(ABORT, 'disco guasto'); END"));
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        pulsante(scheda, "Inserisci")->click();
+        QLineEdit* boxPezzi = casella(scheda, "pezzi");
+        boxPezzi->selectAll();
+        QTest::keyClicks(boxPezzi, QStringLiteral("3"));
+        QTest::keyClicks(casella(scheda, "prodotto"), QStringLiteral("Giacca"));
+        QTest::keyClicks(casella(scheda, "prezzoacquisto"), QStringLiteral("20"));
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        pulsante(scheda, "Conferma")->click();
+        QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Error);
+        QVERIFY(Fixture::dialoghi().lastText().contains(QStringLiteral("disco guasto")));
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Prodotti")), 1);
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Operazioni")), 0);
+        // Still inserting, with what was typed.
+        QVERIFY(trova<QWidget>(scheda, QStringLiteral("PannelloConferma"))->isVisible());
+        QCOMPARE(casella(scheda, "prodotto")->text(), QStringLiteral("Giacca"));
+        QCOMPARE(casella(scheda, "pezzi")->text(), QStringLiteral("3"));
+        QCOMPARE(casella(scheda, "codice")->text(), QStringLiteral("00002"));
+
+        // Once the fault is gone the same card is stored whole.
+        c->esegui(QStringLiteral("DROP TRIGGER guasto"));
+        pulsante(scheda, "Conferma")->click();
+        QCOMPARE(campo(2, "prodotto"), QStringLiteral("Giacca"));
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Operazioni WHERE Codice = 2 AND "
+                                      "Importo = 200000")),
+                 3);
+    }
+
+    void codiceVuotoRifiutato() {
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        pulsante(scheda, "Inserisci")->click();
+        casella(scheda, "codice")->clear();
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        pulsante(scheda, "Conferma")->click();
+        QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Error);
+        QCOMPARE(Fixture::dialoghi().lastText(),
+                 QStringLiteral("Attenzione, i campi CODICE, N. PEZZI, PREZZO e ? non possono "
+                                "contenere valori nulli."));
+        QVERIFY(trova<QWidget>(scheda, QStringLiteral("PannelloConferma"))->isVisible());
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Prodotti")), 0);
+    }
+
+    void annullaInserimento() {
+        prodotto(QStringLiteral("uno"));
+        prodotto(QStringLiteral("due"));
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        pulsante(scheda, "Inserisci")->click();
+        QTest::keyClicks(casella(scheda, "prodotto"), QStringLiteral("mai"));
+        // A photo loaded for the product that is then cancelled goes with it.
+        Fixture::dialoghi().answerOpenFile(immagine(QStringLiteral("annullata.png"), 0));
+        trova<QToolButton>(scheda, QStringLiteral("ApriImmagine"))->click();
+        pulsante(scheda, "Annulla")->click();
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Prodotti")), 2);
+        QCOMPARE(etichetta(scheda, "Posizione"), QStringLiteral("2"));
+        QCOMPARE(casella(scheda, "prodotto")->text(), QStringLiteral("due"));
+        Connessione foto(FotoArchivio());
+        QCOMPARE(foto.valore(QStringLiteral("SELECT count(*) FROM Foto")).toInt(), 0);
+    }
+
+    void domande_data() {
+        QTest::addColumn<QString>("impostazione");
+        QTest::addColumn<QString>("comando");
+        QTest::addColumn<MsgResult>("risposta");
+        QTest::addColumn<int>("prodottiDopo");
+        const auto r = [](const char* nome, const char* impostazione, const char* comando,
+                          MsgResult risposta, int dopo) {
+            QTest::newRow(nome) << QString::fromLatin1(impostazione) << QString::fromLatin1(comando)
+                                << risposta << dopo;
+        };
+        r("aggiungi no", "Aggiungi", "Inserisci", MsgResult::No, 1);
+        r("aggiungi si", "Aggiungi", "Inserisci", MsgResult::Yes, 2);
+        r("elimina no", "Elimina", "Elimina", MsgResult::No, 1);
+        r("elimina si", "Elimina", "Elimina", MsgResult::Yes, 0);
+    }
+    void domande() {
+        QFETCH(QString, impostazione);
+        QFETCH(QString, comando);
+        QFETCH(MsgResult, risposta);
+        QFETCH(int, prodottiDopo);
+        prodotto(QStringLiteral("uno"));
+        PrimaImpostazione();
+        ScriviTesto(impostazione, QStringLiteral("1"));
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        Fixture::dialoghi().answerMessage(risposta);
+        pulsante(scheda, comando.toLatin1().constData())->click();
+        const auto& q = Fixture::dialoghi().asked().last();
+        QCOMPARE(q.icon, MsgIcon::Question);
+        QCOMPARE(q.buttons, MsgButtons::YesNo);
+        QCOMPARE(q.text, impostazione == QStringLiteral("Aggiungi")
+                             ? QStringLiteral("Si desidera aggiungere una nuova cartella "
+                                              "all'archivio ?")
+                             : QStringLiteral("Si desidera realmente cancellare la cartella "
+                                              "corrente ?"));
+        if (comando == QStringLiteral("Inserisci") && risposta == MsgResult::Yes)
+            pulsante(scheda, "Conferma")->click();
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Prodotti")), prodottiDopo);
+        QCOMPARE(etichetta(scheda, "Conteggio"), QString::number(prodottiDopo));
+    }
+
+    void eliminaTieneMovimentiEFoto() {
+        const qint64 a = prodotto(QStringLiteral("uno"));
+        prodotto(QStringLiteral("due"));
+        movimento(a, QStringLiteral("Carico"), 10000);
+        movimento(a, QStringLiteral("Scarico"), 20000);
+        {
+            Connessione foto(FotoArchivio());
+            foto.esegui(QStringLiteral("INSERT INTO Foto (ID, foto) VALUES (?, x'00')"), {a});
+        }
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        pulsante(scheda, "Elimina")->click();
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Prodotti")), 1);
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Operazioni WHERE Codice = ?"), {a}), 2);
+        Connessione foto(FotoArchivio());
+        QCOMPARE(foto.valore(QStringLiteral("SELECT count(*) FROM Foto WHERE ID = ?"), {a}).toInt(),
+                 1);
+        QCOMPARE(etichetta(scheda, "Posizione"), QStringLiteral("1"));
+        QCOMPARE(casella(scheda, "prodotto")->text(), QStringLiteral("due"));
+
+        // The only product left goes too: position and count read 0, the card is empty.
+        pulsante(scheda, "Elimina")->click();
+        QCOMPARE(etichetta(scheda, "Posizione"), QStringLiteral("0"));
+        QCOMPARE(etichetta(scheda, "Conteggio"), QStringLiteral("0"));
+        QCOMPARE(casella(scheda, "prodotto")->text(), QString());
+        QCOMPARE(casella(scheda, "codice")->text(), QString());
+    }
+
+    void modificheSalvateSpostandoEChiudendo() {
+        prodotto(QStringLiteral("uno"));
+        prodotto(QStringLiteral("due"));
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        QLineEdit* descrizione = casella(scheda, "prodotto");
+        descrizione->selectAll();
+        QTest::keyClicks(descrizione, QStringLiteral("uno bis"));
+        QLineEdit* prezzo = casella(scheda, "prezzo");
+        prezzo->selectAll();
+        QTest::keyClicks(prezzo, QStringLiteral("1.045,5"));
+        trova<QComboBox>(scheda, QStringLiteral("colore"))->setCurrentText(QStringLiteral("Blu"));
+        QCOMPARE(campo(1, "prodotto"), QStringLiteral("uno"));  // not before a move
+        pulsante(scheda, "Successivo")->click();
+        QCOMPARE(campo(1, "prodotto"), QStringLiteral("uno bis"));
+        QCOMPARE(campo(1, "colore"), QStringLiteral("Blu"));
+        QCOMPARE(campo(1, "prezzo"), QStringLiteral("10455000"));
+        QCOMPARE(campo(2, "prodotto"), QStringLiteral("due"));
+
+        QTest::keyClicks(trova<QPlainTextEdit>(scheda, QStringLiteral("note")),
+                         QStringLiteral("nota"));
+        chiudiScheda(scheda);
+        QCOMPARE(campo(2, "note"), QStringLiteral("nota"));
+    }
+
+    void erroreDatiMostratoELaSchedaProsegue() {
+        prodotto(QStringLiteral("uno"));
+        prodotto(QStringLiteral("due"));
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        QTest::keyClicks(casella(scheda, "fornitore"), QStringLiteral("abc"));
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        pulsante(scheda, "Successivo")->click();
+        const auto& q = Fixture::dialoghi().asked().last();
+        QCOMPARE(q.icon, MsgIcon::None);
+        QVERIFY(q.text.startsWith(QStringLiteral("Data error event hit err:")));
+        QCOMPARE(etichetta(scheda, "Posizione"), QStringLiteral("2"));
+        QCOMPARE(campo(1, "fornitore"), QString());
+    }
+
+    void annoDeposito() {
+        prodotto(QStringLiteral("uno"));
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        QLineEdit* anno = casella(scheda, "annomagazzino");
+        QTest::mouseDClick(anno, Qt::LeftButton);
+        QCOMPARE(anno->text(), QStringLiteral("2026"));
+        pulsante(scheda, "Ultimo")->click();
+        QCOMPARE(campo(1, "annomagazzino"), QStringLiteral("2026"));
+    }
+
+    void liste() {
+        Chiavi* scheda = apri();
+        auto* colori = trova<QComboBox>(scheda, QStringLiteral("colore"));
+        QCOMPARE(colori->itemText(0), QStringLiteral("Arancione"));  // ordered by colour
+        auto* categorie = trova<QComboBox>(scheda, QStringLiteral("categoria"));
+        QCOMPARE(categorie->itemText(0), QStringLiteral("Abito"));  // stored order
+        QCOMPARE(categorie->itemText(1), QStringLiteral("Borsa"));
+        QCOMPARE(categorie->itemText(categorie->count() - 1), QStringLiteral("Accessorio"));
+        auto* stagioni = trova<QComboBox>(scheda, QStringLiteral("stagione"));
+        QCOMPARE(stagioni->count(), 3);
+        QCOMPARE(casella(scheda, "prodotto")->maxLength(), 100);
+        QCOMPARE(casella(scheda, "codiceprodfornitore")->maxLength(), 100);
+        QCOMPARE(casella(scheda, "pezzi")->toolTip(),
+                 QStringLiteral("Quando ci si trova in una nuoiva scheda, è abilitato "
+                                "l'auto-carico dei pezzi dopo la conferma inserimento."));
+    }
+
+    // ---------------------------------------------------------------- suppliers
+
+    void schedaFornitoreCodiceNonValido_data() {
+        QTest::addColumn<QString>("codice");
+        QTest::newRow("vuoto") << QString();
+        QTest::newRow("zero") << QStringLiteral("0");
+        QTest::newRow("testo") << QStringLiteral("abc");
+    }
+    void schedaFornitoreCodiceNonValido() {
+        QFETCH(QString, codice);
+        prodotto(QStringLiteral("uno"));
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        casella(scheda, "fornitore")->setText(codice);
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        pulsante(scheda, "SchedaFornitore")->click();
+        QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Exclamation);
+        QCOMPARE(Fixture::dialoghi().lastText(),
+                 QStringLiteral("Impossibile visualizzare la scheda fornitore. Codice fornitore "
+                                "non valido."));
+        QVERIFY(!scheda->findChild<AAVisIncar*>());
+        casella(scheda, "fornitore")->setText(QStringLiteral("0"));  // nothing left to store
+    }
+
+    void schedaFornitore() {
+        c->esegui(
+            QStringLiteral("INSERT INTO Incaricati (Cognome, Nome, Citta) VALUES "
+                           "('ROSSI SRL', '06 1234', 'Roma')"));
+        const qint64 a = prodotto(QStringLiteral("uno"));
+        c->esegui(QStringLiteral("UPDATE Prodotti SET fornitore = 1 WHERE codice = ?"), {a});
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        QString visto;
+        suModale([&](QDialog* finestra) {
+            QCOMPARE(finestra->objectName(), QStringLiteral("AAVisIncar"));
+            visto = casella(finestra, "Cognome")->text() + QLatin1Char('|') +
+                    casella(finestra, "Nome")->text() + QLatin1Char('|') +
+                    casella(finestra, "Citta")->text();
+            trova<QAction>(finestra, QStringLiteral("ID_Uscita"))->trigger();
+        });
+        pulsante(scheda, "SchedaFornitore")->click();
+        QCOMPARE(visto, QStringLiteral("ROSSI SRL|06 1234|Roma"));
+    }
+
+    void sceltaFornitoreScriveNellaScheda() {
+        c->esegui(
+            QStringLiteral("INSERT INTO Incaricati (Cognome, Nome) VALUES ('BIANCHI', 'A'), "
+                           "('ROSSI', 'B')"));
+        prodotto(QStringLiteral("uno"));
+        prodotto(QStringLiteral("due"));
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        bool fatto = false;
+        suModale([&](QDialog* scelta) {
+            QCOMPARE(scelta->objectName(), QStringLiteral("RicercaCliente"));
+            QTest::keyClicks(casella(scelta, "FiltroCognome"), QStringLiteral("ro"));
+            auto* griglia = trova<QTableWidget>(scelta, QStringLiteral("GrigliaFornitori"));
+            QCOMPARE(griglia->rowCount(), 1);
+            Fixture::dialoghi().answerMessage(MsgResult::Yes);
+            // A double-click as the system delivers it: a click, then the second press.
+            const QPoint cella = griglia->visualItemRect(griglia->item(0, 0)).center();
+            QTest::mouseClick(griglia->viewport(), Qt::LeftButton, {}, cella);
+            QTest::mouseDClick(griglia->viewport(), Qt::LeftButton, {}, cella);
+            fatto = true;
+        });
+        pulsante(scheda, "SceltaFornitore")->click();
+        QVERIFY(fatto);
+        QCOMPARE(casella(scheda, "fornitore")->text(), QStringLiteral("2"));
+        pulsante(scheda, "Successivo")->click();
+        QCOMPARE(campo(1, "fornitore"), QStringLiteral("2"));
+    }
+
+    // ---------------------------------------------------------------- photos
+
+    void fotoLimite_data() {
+        QTest::addColumn<qint64>("dimensione");
+        QTest::addColumn<bool>("caricata");
+        QTest::newRow("50000") << qint64(50000) << true;
+        QTest::newRow("50001") << qint64(50001) << false;
+    }
+    void fotoLimite() {
+        QFETCH(qint64, dimensione);
+        QFETCH(bool, caricata);
+        const qint64 a = prodotto(QStringLiteral("uno"));
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        const QString file = immagine(QStringLiteral("limite.png"), dimensione);
+        QCOMPARE(QFileInfo(file).size(), dimensione);
+        QDir::setCurrent(QDir::tempPath());
+        Fixture::dialoghi().answerOpenFile(file);
+        if (!caricata) Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        trova<QToolButton>(scheda, QStringLiteral("ApriImmagine"))->click();
+
+        const auto& domanda = Fixture::dialoghi().asked().first();
+        QCOMPARE(domanda.filters, QStringList({QStringLiteral("File bitmap BMP (*.BMP)"),
+                                               QStringLiteral("File bitmap DIB (*.DIB)"),
+                                               QStringLiteral("File immagine GIF (*.GIF)"),
+                                               QStringLiteral("File immagine JPEG (*.JPG)"),
+                                               QStringLiteral("File metafile WMF (*.WMF)"),
+                                               QStringLiteral("File metafile EMF (*.EMF)")}));
+        QCOMPARE(domanda.selected, 3);
+        QCOMPARE(QDir::currentPath(), Fixture::cartella());
+        Connessione foto(FotoArchivio());
+        QCOMPARE(foto.valore(QStringLiteral("SELECT count(*) FROM Foto")).toInt(),
+                 caricata ? 1 : 0);
+        auto* vista = trova<QLabel>(scheda, QStringLiteral("Foto"));
+        QCOMPARE(!vista->pixmap().isNull(), caricata);
+        if (caricata) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(foto.valore(QStringLiteral("SELECT foto FROM Foto WHERE ID = ?"), {a})
+                         .toByteArray(),
+                     f.readAll());  // the file's bytes as they are
+            QVERIFY(vista->hasScaledContents());
+        } else {
+            QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Exclamation);
+            QCOMPARE(
+                Fixture::dialoghi().lastText(),
+                QStringLiteral("Dimensione del file (in Kbyte) troppo grande. Per evitare di "
+                               "rallentare l'accesso ai dati, l'immagine non verrà caricata."));
+        }
+    }
+
+    void fotoSostituitaEMostrataPerProdotto() {
+        const qint64 a = prodotto(QStringLiteral("uno"));
+        prodotto(QStringLiteral("due"));
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        auto* apriFoto = trova<QToolButton>(scheda, QStringLiteral("ApriImmagine"));
+        Fixture::dialoghi().answerOpenFile(immagine(QStringLiteral("rossa.png"), 0, Qt::red));
+        apriFoto->click();
+        Fixture::dialoghi().answerOpenFile(immagine(QStringLiteral("blu.png"), 0, Qt::blue));
+        apriFoto->click();
+        Connessione foto(FotoArchivio());
+        QCOMPARE(foto.valore(QStringLiteral("SELECT count(*) FROM Foto")).toInt(), 1);
+        const QImage salvata = QImage::fromData(
+            foto.valore(QStringLiteral("SELECT foto FROM Foto WHERE ID = ?"), {a}).toByteArray());
+        QCOMPARE(salvata.pixelColor(0, 0), QColor(Qt::blue));
+
+        auto* vista = trova<QLabel>(scheda, QStringLiteral("Foto"));
+        pulsante(scheda, "Successivo")->click();
+        QVERIFY(vista->pixmap().isNull());
+        pulsante(scheda, "Primo")->click();
+        QVERIFY(!vista->pixmap().isNull());
+        // A new product shows no photo until one is loaded.
+        pulsante(scheda, "Inserisci")->click();
+        QVERIFY(vista->pixmap().isNull());
+        pulsante(scheda, "Annulla")->click();
+    }
+
+    void fotoNonCaricata_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("errore");
+        QTest::newRow("annullato") << QString() << false;
+        QTest::newRow("non immagine") << QStringLiteral("testo.png") << true;
+        QTest::newRow("mancante") << QStringLiteral("/non/esiste.jpg") << true;
+    }
+    void fotoNonCaricata() {
+        QFETCH(QString, file);
+        QFETCH(bool, errore);
+        prodotto(QStringLiteral("uno"));
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        QString percorso = file;
+        if (file == QStringLiteral("testo.png")) {
+            percorso = QDir::tempPath() + QStringLiteral("/testo.png");
+            QFile f(percorso);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("non è un'immagine");
+        }
+        QDir::setCurrent(QDir::tempPath());
+        Fixture::dialoghi().answerOpenFile(percorso);
+        if (errore) Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        trova<QToolButton>(scheda, QStringLiteral("ApriImmagine"))->click();
+        QCOMPARE(Fixture::dialoghi().asked().size(), errore ? 2 : 1);
+        if (errore) QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Error);
+        QCOMPARE(QDir::currentPath(), Fixture::cartella());
+        Connessione foto(FotoArchivio());
+        QCOMPARE(foto.valore(QStringLiteral("SELECT count(*) FROM Foto")).toInt(), 0);
+    }
+
+    void fotoEsportata_data() {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QByteArray>("formato");
+        QTest::newRow("bmp") << QStringLiteral("esportata.BMP") << QByteArray("bmp");
+        QTest::newRow("senza estensione") << QStringLiteral("esportata") << QByteArray("bmp");
+        QTest::newRow("jpg") << QStringLiteral("esportata.jpg") << QByteArray("jpeg");
+        QTest::newRow("png") << QStringLiteral("esportata.png") << QByteArray("png");
+    }
+    void fotoEsportata() {
+        QFETCH(QString, nome);
+        QFETCH(QByteArray, formato);
+        prodotto(QStringLiteral("uno"));
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        Fixture::dialoghi().answerOpenFile(immagine(QStringLiteral("verde.png"), 0, Qt::green));
+        trova<QToolButton>(scheda, QStringLiteral("ApriImmagine"))->click();
+        const QString destinazione = QDir::tempPath() + QLatin1Char('/') + nome;
+        QFile::remove(destinazione);
+        Fixture::dialoghi().answerSaveFile(destinazione);
+        trova<QToolButton>(scheda, QStringLiteral("EsportaImmagine"))->click();
+        const auto& q = Fixture::dialoghi().asked().last();
+        QCOMPARE(q.filters, QStringList({QStringLiteral("File bitmap BMP (*.BMP)"),
+                                         QStringLiteral("Tutti i files *.*")}));
+        QCOMPARE(q.selected, 0);
+        QImageReader lettore(destinazione);
+        lettore.setDecideFormatFromContent(true);
+        QCOMPARE(lettore.format(), formato);
+        const QImage letta = lettore.read();
+        QCOMPARE(letta.size(), QSize(40, 30));
+        QVERIFY(qAbs(letta.pixelColor(5, 5).green() - 255) < 8);
+        QCOMPARE(QDir::currentPath(), Fixture::cartella());
+    }
+
+    void fotoCancellata() {
+        const qint64 a = prodotto(QStringLiteral("uno"));
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        Fixture::dialoghi().answerOpenFile(immagine(QStringLiteral("rossa.png"), 0));
+        trova<QToolButton>(scheda, QStringLiteral("ApriImmagine"))->click();
+        auto* vista = trova<QLabel>(scheda, QStringLiteral("Foto"));
+        auto* cancella = trova<QToolButton>(scheda, QStringLiteral("CancellaImmagine"));
+        Fixture::dialoghi().answerMessage(MsgResult::No);
+        cancella->click();
+        QCOMPARE(Fixture::dialoghi().lastText(),
+                 QStringLiteral("Cancellare l'immagine inserita ?"));
+        QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Question);
+        QVERIFY(!vista->pixmap().isNull());
+        Fixture::dialoghi().answerMessage(MsgResult::Yes);
+        cancella->click();
+        QVERIFY(vista->pixmap().isNull());
+        Connessione foto(FotoArchivio());
+        QCOMPARE(foto.valore(QStringLiteral("SELECT count(*) FROM Foto WHERE ID = ? AND foto IS "
+                                            "NULL"),
+                             {a})
+                     .toInt(),
+                 1);  // the record and its ID stay
+    }
+
+    // ---------------------------------------------------------------- memory and grids
+
+    void copiaEIncollaTraDueProdotti() {
+        const qint64 a = prodotto(QStringLiteral("Giacca"), QStringLiteral("Giacca"));
+        c->esegui(QStringLiteral("UPDATE Prodotti SET note = 'riga1\nriga2', annomagazzino = "
+                                 "'2025', destinazione = 'Donna', marca = 'Senza marca', "
+                                 "fornitore = 7, stagione = 'Autunno/Inverno', colore = 'Nero', "
+                                 "prezzo = 995000 WHERE codice = ?"),
+                  {a});
+        const qint64 b = prodotto(QStringLiteral("Altro"));
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        pulsante(scheda, "COPIA")->click();
+        const QStringList attese = {
+            QStringLiteral("riga1 riga2"), QStringLiteral("Giacca"),
+            QStringLiteral("2025"),        QStringLiteral("15,00"),
+            QStringLiteral("99,50"),       QStringLiteral("Giacca"),
+            QStringLiteral("Donna"),       QStringLiteral("Senza marca"),
+            QStringLiteral("7"),           QStringLiteral("Autunno/Inverno"),
+            QStringLiteral("Nero")};
+        for (int i = 0; i < attese.size(); ++i)
+            QCOMPARE(
+                etichetta(scheda, QStringLiteral("Memoria%1").arg(i + 1).toLatin1().constData()),
+                attese.at(i));
+        pulsante(scheda, "Successivo")->click();
+        pulsante(scheda, "INCOLLA")->click();
+        pulsante(scheda, "Primo")->click();
+        for (const char* f :
+             {"note", "categoria", "annomagazzino", "prezzoacquisto", "prezzo", "prodotto",
+              "destinazione", "marca", "fornitore", "stagione", "colore"})
+            QVERIFY2(campo(b, f) == campo(a, f), f);
+        // Its own code, supplier article code, pieces and size stay.
+        QCOMPARE(campo(b, "codiceprodfornitore"), QStringLiteral("Altro-F"));
+        QCOMPARE(campo(b, "pezzi"), QStringLiteral("2"));
+        QCOMPARE(campo(b, "numerodimarticolo"), QStringLiteral("42"));
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Prodotti")), 2);
+    }
+
+    void incollaSenzaCopiaSvuota() {
+        const qint64 a = prodotto(QStringLiteral("Giacca"), QStringLiteral("Giacca"));
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        pulsante(scheda, "INCOLLA")->click();
+        QCOMPARE(casella(scheda, "prodotto")->text(), QString());
+        QCOMPARE(casella(scheda, "prezzo")->text(), QString());
+        pulsante(scheda, "Ultimo")->click();
+        QCOMPARE(campo(a, "prodotto"), QString());
+        QCOMPARE(campo(a, "categoria"), QString());
+        QCOMPARE(campo(a, "codiceprodfornitore"), QStringLiteral("Giacca-F"));
+    }
+
+    void cancellaLaScheda() {
+        const qint64 a = prodotto(QStringLiteral("Giacca"), QStringLiteral("Giacca"));
+        c->esegui(QStringLiteral("UPDATE Prodotti SET note = 'n', fornitore = 3 WHERE codice = ?"),
+                  {a});
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        Fixture::dialoghi().answerMessage(MsgResult::No);
+        pulsante(scheda, "CANCELLA")->click();
+        QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::None);
+        QCOMPARE(Fixture::dialoghi().lastText(),
+                 QStringLiteral("Si desidera veramente eliminare i dati della scheda prodotto?"));
+        QCOMPARE(casella(scheda, "prodotto")->text(), QStringLiteral("Giacca"));
+        Fixture::dialoghi().answerMessage(MsgResult::Yes);
+        pulsante(scheda, "CANCELLA")->click();
+        pulsante(scheda, "Ultimo")->click();
+        QCOMPARE(campo(a, "note"), QStringLiteral(" "));
+        QCOMPARE(campo(a, "prezzo"), QStringLiteral("0"));
+        QCOMPARE(campo(a, "prezzoacquisto"), QStringLiteral("0"));
+        for (const char* f : {"categoria", "annomagazzino", "prodotto", "destinazione", "marca",
+                              "stagione", "colore"})
+            QVERIFY2(campo(a, f).isEmpty(), f);
+        QCOMPARE(campo(a, "fornitore"), QString());
+        QCOMPARE(campo(a, "codiceprodfornitore"), QStringLiteral("Giacca-F"));
+        QCOMPARE(campo(a, "pezzi"), QStringLiteral("2"));
+        QCOMPARE(campo(a, "numerodimarticolo"), QStringLiteral("42"));
+    }
+
+    void griglieCaricoScarico() {
+        const qint64 a = prodotto(QStringLiteral("uno"));
+        prodotto(QStringLiteral("due"));
+        movimento(a, QStringLiteral("Carico"), 150000, QStringLiteral("2026-11-02"));
+        movimento(a, QStringLiteral("Scarico"), 300000, QStringLiteral("2026-12-01"));
+        movimento(a, QStringLiteral("Scarico"), 12345600, QStringLiteral("2026-12-03"));
+        movimento(a, QStringLiteral("Scarico"), 250000, QStringLiteral("2026-12-02"));
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        auto* carico = trova<QTableView>(scheda, QStringLiteral("GrigliaCarico"));
+        auto* scarico = trova<QTableView>(scheda, QStringLiteral("GrigliaScarico"));
+        QCOMPARE(carico->model()->rowCount(), 1);
+        QCOMPARE(scarico->model()->rowCount(), 3);
+        // Stored order, date and amount.
+        QCOMPARE(scarico->model()->index(1, 0).data().toString(), QStringLiteral("03/12/2026"));
+        QCOMPARE(scarico->model()->index(1, 1).data().toString(), QStringLiteral("1.234,56"));
+        QCOMPARE(carico->model()->index(0, 1).data().toString(), QStringLiteral("15,00"));
+        QCOMPARE(scarico->columnWidth(0), twip(2000));
+        QCOMPARE(scarico->columnWidth(1), twip(2000));
+        pulsante(scheda, "Successivo")->click();
+        QCOMPARE(carico->model()->rowCount(), 0);
+        QCOMPARE(scarico->model()->rowCount(), 0);
+        QCOMPARE(scarico->columnWidth(1), twip(2000));
+    }
+};
+
+CALZORIA_TEST_MAIN(TestChiavi)
+#include "tst_chiavi.moc"
