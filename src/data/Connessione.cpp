@@ -37,18 +37,26 @@ QString descrizioneItaliana(int codice, const QString& testoMotore) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
             return QStringLiteral("L'archivio è in uso da un'altra operazione. Riprovare tra poco");
-        case SQLITE_READONLY: return QStringLiteral("L'archivio è in sola lettura");
-        case SQLITE_IOERR: return QStringLiteral("Errore di lettura o scrittura sul disco");
+        case SQLITE_READONLY:
+            return QStringLiteral("L'archivio è in sola lettura");
+        case SQLITE_IOERR:
+            return QStringLiteral("Errore di lettura o scrittura sul disco");
         case SQLITE_CORRUPT:
             return QStringLiteral("L'archivio è danneggiato. Eseguire il recupero dei dati");
-        case SQLITE_FULL: return QStringLiteral("Il disco è pieno");
-        case SQLITE_CANTOPEN: return QStringLiteral("Impossibile aprire l'archivio");
+        case SQLITE_FULL:
+            return QStringLiteral("Il disco è pieno");
+        case SQLITE_CANTOPEN:
+            return QStringLiteral("Impossibile aprire l'archivio");
         case SQLITE_CONSTRAINT:
             return QStringLiteral("Il dato non è accettato dall'archivio (%1)").arg(testoMotore);
-        case SQLITE_NOTADB: return QStringLiteral("Il file non è un archivio valido");
-        case SQLITE_TOOBIG: return QStringLiteral("Il dato è troppo grande per l'archivio");
-        case SQLITE_MISMATCH: return QStringLiteral("Tipo di dato non corrispondente");
-        default: break;
+        case SQLITE_NOTADB:
+            return QStringLiteral("Il file non è un archivio valido");
+        case SQLITE_TOOBIG:
+            return QStringLiteral("Il dato è troppo grande per l'archivio");
+        case SQLITE_MISMATCH:
+            return QStringLiteral("Tipo di dato non corrispondente");
+        default:
+            break;
     }
     return testoMotore.isEmpty() ? QStringLiteral("Errore dell'archivio") : testoMotore;
 }
@@ -67,9 +75,8 @@ Connessione::Connessione(const QString& file) {
     percorso_ = QFileInfo(file).isAbsolute() ? file : fileProgramma(file);
     percorso_ = QDir::cleanPath(percorso_);
     if (!QFileInfo::exists(percorso_))
-        throw Errore(3000 + SQLITE_CANTOPEN,
-                     QStringLiteral("Impossibile trovare l'archivio '%1'")
-                         .arg(QFileInfo(percorso_).fileName()));
+        throw Errore(3000 + SQLITE_CANTOPEN, QStringLiteral("Impossibile trovare l'archivio '%1'")
+                                                 .arg(QFileInfo(percorso_).fileName()));
     nome_ = QStringLiteral("calzoria-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome_);
     db.setDatabaseName(percorso_);
@@ -95,7 +102,9 @@ Connessione::Connessione(const QString& file) {
     }
 }
 
-Connessione::~Connessione() { chiudi(); }
+Connessione::~Connessione() {
+    chiudi();
+}
 
 void Connessione::chiudi() {
     if (nome_.isEmpty()) return;
@@ -109,7 +118,9 @@ void Connessione::chiudi() {
     if (it != registro().end() && --it.value() <= 0) registro().erase(it);
 }
 
-QSqlDatabase Connessione::db() const { return QSqlDatabase::database(nome_, false); }
+QSqlDatabase Connessione::db() const {
+    return QSqlDatabase::database(nome_, false);
+}
 
 QSqlQuery Connessione::esegui(const QString& sql, const QVariantList& valori) const {
     QSqlQuery q(db());

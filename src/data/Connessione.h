@@ -9,8 +9,12 @@
 #include "shell/Module1.h"
 
 // The two database files of the program folder, opened by bare name.
-inline QString Archivio() { return QStringLiteral("Archivio.mdb"); }
-inline QString FotoArchivio() { return QStringLiteral("Foto.mdb"); }
+inline QString Archivio() {
+    return QStringLiteral("Archivio.mdb");
+}
+inline QString FotoArchivio() {
+    return QStringLiteral("Foto.mdb");
+}
 
 // One connection to a database file of the program folder, open for the life of the object.
 // Every window opens its own and closes it when it closes; maintenance refuses to touch a

@@ -47,10 +47,13 @@ QVariant ModelloGriglia::data(const QModelIndex& index, int role) const {
     const auto it = formati_.constFind(index.column());
     if (it == formati_.constEnd()) return v;
     switch (*it) {
-        case FormatoCampo::Euro: return Formato::euro(Denaro::daGrezzo(v.toLongLong()));
-        case FormatoCampo::Codice: return Formato::codice(v.toLongLong());
+        case FormatoCampo::Euro:
+            return Formato::euro(Denaro::daGrezzo(v.toLongLong()));
+        case FormatoCampo::Codice:
+            return Formato::codice(v.toLongLong());
         case FormatoCampo::Data:
             return Formato::data(QDate::fromString(v.toString(), Qt::ISODate));
-        default: return v;
+        default:
+            return v;
     }
 }

@@ -67,14 +67,18 @@ void Legame::mostra() {
             const QVariant valore = rs_->valore(v.campo);
             if (!valore.isNull()) {
                 switch (v.formato) {
-                    case FormatoCampo::Codice: testo = Formato::codice(valore.toLongLong()); break;
+                    case FormatoCampo::Codice:
+                        testo = Formato::codice(valore.toLongLong());
+                        break;
                     case FormatoCampo::Euro:
                         testo = Formato::euro(Denaro::daGrezzo(valore.toLongLong()));
                         break;
                     case FormatoCampo::Data:
                         testo = Formato::data(QDate::fromString(valore.toString(), Qt::ISODate));
                         break;
-                    default: testo = valore.toString(); break;
+                    default:
+                        testo = valore.toString();
+                        break;
                 }
             }
         }

@@ -16,8 +16,8 @@ class RecordSet;
 // How a bound field is shown in its widget and read back from it.
 enum class FormatoCampo {
     Testo,
-    Codice,    // "00000"
-    Euro,      // "##,##0.00"
+    Codice,  // "00000"
+    Euro,    // "##,##0.00"
     Intero,
     Data,      // dd/mm/yyyy
     Immagine,  // a picture field, shown stretched in a QLabel

@@ -54,7 +54,8 @@ void ModelloFinestra::ricarica() {
         QString conta = QStringLiteral("SELECT count(*) FROM ") + virgolette(tabella_->nome);
         if (!filtro_.isEmpty()) conta += QStringLiteral(" WHERE ") + filtro_;
         totale = c_.valore(conta, valori_).toInt();
-        sqlChiavi = sql + QStringLiteral(" ORDER BY ") + ordine_ + QStringLiteral(" LIMIT ? OFFSET ?");
+        sqlChiavi =
+            sql + QStringLiteral(" ORDER BY ") + ordine_ + QStringLiteral(" LIMIT ? OFFSET ?");
         chiavi = Motore::leggiChiavi(c_, sqlChiavi, QVariantList(valori_) << kChiaviBlocco << 0);
     }
     beginResetModel();

@@ -11,7 +11,9 @@
 namespace {
 constexpr int kRecordEliminato = 3167;
 
-QString virgolette(const QString& nome) { return QLatin1Char('"') + nome + QLatin1Char('"'); }
+QString virgolette(const QString& nome) {
+    return QLatin1Char('"') + nome + QLatin1Char('"');
+}
 }  // namespace
 
 RecordSet::RecordSet(const Connessione& connessione, QObject* parent)
@@ -23,8 +25,7 @@ void RecordSet::apri(const QString& tabella, const QString& filtro, const QStrin
                      const QVariantList& valori) {
     if (!salvaPrimaDiSpostare()) return;
     const Tabella* t = Schema::tabella(tabella);
-    if (!t)
-        throw Errore(3078, QStringLiteral("Impossibile trovare la tabella '%1'").arg(tabella));
+    if (!t) throw Errore(3078, QStringLiteral("Impossibile trovare la tabella '%1'").arg(tabella));
     tabella_ = t;
     colonnaIndice_.clear();
     filtro_ = filtro;
@@ -145,8 +146,8 @@ bool RecordSet::vaiAChiave(qint64 chiave) {
 }
 
 void RecordSet::apriSuIndice(const QString& tabella, const QString& indice) {
-    QSqlQuery q = c_.esegui(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"),
-                            {indice});
+    QSqlQuery q =
+        c_.esegui(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {indice});
     QStringList colonne;
     while (q.next()) colonne << virgolette(q.value(0).toString());
     if (colonne.isEmpty())
@@ -181,7 +182,8 @@ qint64 RecordSet::chiave() const {
 int RecordSet::indiceCampo(const QString& campo) const {
     const int i = tabella_ ? tabella_->indice(campo) : -1;
     if (i < 0)
-        throw Errore(3265, QStringLiteral("Elemento '%1' non trovato in questo insieme").arg(campo));
+        throw Errore(3265,
+                     QStringLiteral("Elemento '%1' non trovato in questo insieme").arg(campo));
     return i;
 }
 
@@ -190,14 +192,18 @@ QVariant RecordSet::leggiCampo(int i) const {
     return i < r.size() ? r.at(i) : QVariant();
 }
 
-QVariant RecordSet::valore(const QString& campo) const { return leggiCampo(indiceCampo(campo)); }
+QVariant RecordSet::valore(const QString& campo) const {
+    return leggiCampo(indiceCampo(campo));
+}
 
 QString RecordSet::testo(const QString& campo) const {
     const QVariant v = valore(campo);
     return v.isNull() ? QString() : v.toString();
 }
 
-qint64 RecordSet::intero(const QString& campo) const { return valore(campo).toLongLong(); }
+qint64 RecordSet::intero(const QString& campo) const {
+    return valore(campo).toLongLong();
+}
 
 Denaro RecordSet::denaro(const QString& campo) const {
     return Denaro::daGrezzo(valore(campo).toLongLong());
@@ -207,7 +213,9 @@ QDate RecordSet::data(const QString& campo) const {
     return QDate::fromString(testo(campo), Qt::ISODate);
 }
 
-QByteArray RecordSet::binario(const QString& campo) const { return valore(campo).toByteArray(); }
+QByteArray RecordSet::binario(const QString& campo) const {
+    return valore(campo).toByteArray();
+}
 
 void RecordSet::aggiungiNuovo() {
     if (!tabella_) throw Errore(91);
@@ -216,16 +224,17 @@ void RecordSet::aggiungiNuovo() {
     buffer_.clear();
     toccati_.fill(false, tabella_->campi.size());
     for (const Campo& campo : tabella_->campi) {
-        const bool zero = campo.nome == QStringLiteral("pezzi") ||
-                          campo.nome == QStringLiteral("Importo");
+        const bool zero =
+            campo.nome == QStringLiteral("pezzi") || campo.nome == QStringLiteral("Importo");
         buffer_ << (zero ? QVariant(qint64(0)) : QVariant());
     }
     // The counter is read at once: the next value the table will give.
     for (int i = 0; i < tabella_->campi.size(); ++i) {
         if (tabella_->campi.at(i).tipo != TipoCampo::Contatore) continue;
-        const qint64 seq = c_.valore(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"),
-                                     {tabella_->nome})
-                               .toLongLong();
+        const qint64 seq =
+            c_.valore(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"),
+                      {tabella_->nome})
+                .toLongLong();
         const qint64 massimo =
             c_.valore(QStringLiteral("SELECT max(rowid) FROM ") + virgolette(tabella_->nome))
                 .toLongLong();
@@ -258,12 +267,14 @@ void RecordSet::imposta(const QString& campo, const QVariant& v) {
 
 void RecordSet::impostaDenaro(const QString& campo, Denaro importo) {
     const int i = indiceCampo(campo);
-    if (tabella_->campi.at(i).tipo != TipoCampo::Denaro) throw Errore(NumeroErrore::TipoNonCorrispondente);
+    if (tabella_->campi.at(i).tipo != TipoCampo::Denaro)
+        throw Errore(NumeroErrore::TipoNonCorrispondente);
     imposta(campo, QVariant(importo.grezzo()));
 }
 
 void RecordSet::aggiorna() {
-    if (!inModifica()) throw Errore(3020, QStringLiteral("Update o CancelUpdate senza AddNew o Edit"));
+    if (!inModifica())
+        throw Errore(3020, QStringLiteral("Update o CancelUpdate senza AddNew o Edit"));
     const QString tab = virgolette(tabella_->nome);
     if (nuovo_) {
         QStringList nomi, posti;
@@ -272,28 +283,32 @@ void RecordSet::aggiorna() {
         for (int i = 0; i < tabella_->campi.size(); ++i) {
             const Campo& campo = tabella_->campi.at(i);
             if (campo.tipo == TipoCampo::Contatore) contatore = i;
-            if (campo.tipo != TipoCampo::Contatore && !toccati_.at(i) && buffer_.at(i).isNull()) continue;
+            if (campo.tipo != TipoCampo::Contatore && !toccati_.at(i) && buffer_.at(i).isNull())
+                continue;
             nomi << virgolette(campo.nome);
             posti << QStringLiteral("?");
             valori << buffer_.at(i);
         }
-        const QString sql = nomi.isEmpty()
-                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(tab)
-                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                      .arg(tab, nomi.join(QStringLiteral(", ")), posti.join(QStringLiteral(", ")));
+        const QString sql =
+            nomi.isEmpty()
+                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(tab)
+                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(tab, nomi.join(QStringLiteral(", ")), posti.join(QStringLiteral(", ")));
         QSqlQuery q(c_.db());
         q.prepare(sql);
         for (const QVariant& v : valori) q.addBindValue(v);
         if (!q.exec()) {
             // The counter read at AddNew was taken meanwhile: let the table give the next one.
             if (contatore < 0) throw erroreMotore(q.lastError());
-            const int pos = static_cast<int>(nomi.indexOf(virgolette(tabella_->campi.at(contatore).nome)));
+            const int pos =
+                static_cast<int>(nomi.indexOf(virgolette(tabella_->campi.at(contatore).nome)));
             nomi.removeAt(pos);
             posti.removeAt(pos);
             valori.removeAt(pos);
             c_.esegui(nomi.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(tab)
                                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                           .arg(tab, nomi.join(QStringLiteral(", ")), posti.join(QStringLiteral(", "))),
+                                           .arg(tab, nomi.join(QStringLiteral(", ")),
+                                                posti.join(QStringLiteral(", "))),
                       valori);
         }
         const qint64 chiave = c_.valore(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();

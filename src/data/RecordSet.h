@@ -127,8 +127,8 @@ private:
 
     QVector<qint64> chiavi_;
     int corrente_ = -1;
-    QVariantList record_;   // the current record as stored
-    QVariantList buffer_;   // the record being edited or added
+    QVariantList record_;    // the current record as stored
+    QVariantList buffer_;    // the record being edited or added
     QVector<bool> toccati_;  // fields set since the edit started
     bool modificato_ = false;
     bool nuovo_ = false;

@@ -31,14 +31,22 @@ Campo c(const char* nome, TipoCampo tipo = TipoCampo::Testo) {
 
 QString tipoSql(const Campo& campo) {
     switch (campo.tipo) {
-        case TipoCampo::Contatore: return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
-        case TipoCampo::Intero: return QStringLiteral("INTEGER");
-        case TipoCampo::Reale: return QStringLiteral("REAL");
-        case TipoCampo::Testo: return QStringLiteral("TEXT");
-        case TipoCampo::Memo: return QStringLiteral("TEXT");
-        case TipoCampo::Denaro: return QStringLiteral("INTEGER");
-        case TipoCampo::Data: return QStringLiteral("TEXT");
-        case TipoCampo::Binario: return QStringLiteral("BLOB");
+        case TipoCampo::Contatore:
+            return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+        case TipoCampo::Intero:
+            return QStringLiteral("INTEGER");
+        case TipoCampo::Reale:
+            return QStringLiteral("REAL");
+        case TipoCampo::Testo:
+            return QStringLiteral("TEXT");
+        case TipoCampo::Memo:
+            return QStringLiteral("TEXT");
+        case TipoCampo::Denaro:
+            return QStringLiteral("INTEGER");
+        case TipoCampo::Data:
+            return QStringLiteral("TEXT");
+        case TipoCampo::Binario:
+            return QStringLiteral("BLOB");
     }
     return QStringLiteral("TEXT");
 }
@@ -48,19 +56,23 @@ QString tipoSql(const Campo& campo) {
 const QList<Tabella>& tabelle() {
     using T = TipoCampo;
     static const QList<Tabella> tutte = {
-        {QStringLiteral("Prodotti"), Archivio(),
+        {QStringLiteral("Prodotti"),
+         Archivio(),
          {c("codice", T::Contatore), c("categoria"), c("prodotto"), c("destinazione"), c("marca"),
           c("colore"), c("stagione"), c("annomagazzino"), c("fornitore", T::Intero),
           c("numerodimarticolo"), c("pezzi", T::Intero), c("prezzo", T::Denaro),
           c("prezzoacquisto", T::Denaro), c("codiceprodfornitore"), c("note", T::Memo)}},
-        {QStringLiteral("Operazioni"), Archivio(),
+        {QStringLiteral("Operazioni"),
+         Archivio(),
          {c("ID", T::Contatore), c("Data", T::Data), c("Tipo"), c("Importo", T::Denaro),
           c("Codice", T::Intero), c("Modello")}},
-        {QStringLiteral("Incaricati"), Archivio(),
+        {QStringLiteral("Incaricati"),
+         Archivio(),
          {c("Cognome"), c("Nome"), c("CodiceIncaricato", T::Contatore), c("Indirizzo"), c("Citta"),
           c("CAP"), c("Provincia"), c("Telefono"), c("IVAFiscale"), c("Sconto"), c("Email"),
           c("Note", T::Memo)}},
-        {QStringLiteral("Societa"), Archivio(),
+        {QStringLiteral("Societa"),
+         Archivio(),
          {c("Nome"), c("Indirizzo"), c("Citta"), c("CAP"), c("Prov"), c("Telefono"), c("Fax"),
           c("Cellulare"), c("PIVA"), c("CCP"), c("Aliquota", T::Reale),
           c("UltimaFattura", T::Intero), c("Agente", T::Reale), c("Cliente", T::Reale),
@@ -72,11 +84,10 @@ const QList<Tabella>& tabelle() {
         {QStringLiteral("TAG"), Archivio(), {c("Taglia")}},
         {QStringLiteral("Stagione"), Archivio(), {c("Stagione")}},
         {QStringLiteral("Scadenze"), Archivio(), {c("Data", T::Data), c("Descrizione")}},
-        {QStringLiteral("NEGOZI"), Archivio(),
-         {c("CodiceNegozio", T::Contatore), c("Nome"), c("Indirizzo"), c("Citta"),
-          c("Telefono")}},
-        {QStringLiteral("Comuni"), Archivio(),
-         {c("COMU_DESCR"), c("COMU_PROV"), c("COMU_COD")}},
+        {QStringLiteral("NEGOZI"),
+         Archivio(),
+         {c("CodiceNegozio", T::Contatore), c("Nome"), c("Indirizzo"), c("Citta"), c("Telefono")}},
+        {QStringLiteral("Comuni"), Archivio(), {c("COMU_DESCR"), c("COMU_PROV"), c("COMU_COD")}},
         {QStringLiteral("Foto"), FotoArchivio(), {c("ID", T::Intero), c("foto", T::Binario)}},
     };
     return tutte;
@@ -101,7 +112,8 @@ QStringList istruzioniCreazione(const QString& file) {
                 col += QStringLiteral(" NOT NULL DEFAULT 0");
             colonne << col;
         }
-        sql << QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(t.nome, colonne.join(QStringLiteral(", ")));
+        sql << QStringLiteral("CREATE TABLE \"%1\" (%2)")
+                   .arg(t.nome, colonne.join(QStringLiteral(", ")));
     }
     if (file == Archivio()) {
         sql << QStringLiteral("CREATE INDEX COMUNI2L ON Comuni (COMU_DESCR)")
@@ -160,7 +172,8 @@ void contenutoIniziale(const Connessione& c) {
     in.setEncoding(QStringConverter::Utf8);
     in.readLine();  // header
     QSqlQuery q(c.db());
-    q.prepare(QStringLiteral("INSERT INTO Comuni (COMU_DESCR, COMU_PROV, COMU_COD) VALUES (?, ?, ?)"));
+    q.prepare(
+        QStringLiteral("INSERT INTO Comuni (COMU_DESCR, COMU_PROV, COMU_COD) VALUES (?, ?, ?)"));
     while (!in.atEnd()) {
         const QStringList campi = in.readLine().split(QLatin1Char(';'));
         if (campi.size() < 3) continue;

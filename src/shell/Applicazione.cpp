@@ -8,14 +8,18 @@
 bool GiaAttivato = false;
 
 // The resources live in a static library, so they are registered by hand.
-static void registraRisorse() { Q_INIT_RESOURCE(resources); }
+static void registraRisorse() {
+    Q_INIT_RESOURCE(resources);
+}
 
 void caricaRisorse() {
     static const bool fatto = (registraRisorse(), true);
     Q_UNUSED(fatto);
 }
 
-QString titoloApplicazione() { return QStringLiteral("Calzoria"); }
+QString titoloApplicazione() {
+    return QStringLiteral("Calzoria");
+}
 
 QString cartellaProgramma() {
     QString folder = qEnvironmentVariable("CALZORIA_DIR");
@@ -41,8 +45,16 @@ std::optional<QDateTime>& fixedNow() {
 }  // namespace
 
 namespace Orologio {
-QDateTime adesso() { return fixedNow() ? *fixedNow() : QDateTime::currentDateTime(); }
-QDate oggi() { return adesso().date(); }
-void fissa(const QDateTime& when) { fixedNow() = when; }
-void libera() { fixedNow().reset(); }
+QDateTime adesso() {
+    return fixedNow() ? *fixedNow() : QDateTime::currentDateTime();
+}
+QDate oggi() {
+    return adesso().date();
+}
+void fissa(const QDateTime& when) {
+    fixedNow() = when;
+}
+void libera() {
+    fixedNow().reset();
+}
 }  // namespace Orologio

@@ -33,4 +33,6 @@ void libera();                      // back to the system clock
 extern bool GiaAttivato;
 
 // Window geometry in the original layout is measured in twips, 15 to the pixel at 96 dpi.
-constexpr int twip(int twips) { return twips / 15; }
+constexpr int twip(int twips) {
+    return twips / 15;
+}

@@ -27,8 +27,14 @@ public:
     constexpr Denaro operator-(Denaro o) const { return Denaro(v_ - o.v_); }
     constexpr Denaro operator-() const { return Denaro(-v_); }
     constexpr Denaro operator*(qint64 n) const { return Denaro(v_ * n); }
-    Denaro& operator+=(Denaro o) { v_ += o.v_; return *this; }
-    Denaro& operator-=(Denaro o) { v_ -= o.v_; return *this; }
+    Denaro& operator+=(Denaro o) {
+        v_ += o.v_;
+        return *this;
+    }
+    Denaro& operator-=(Denaro o) {
+        v_ -= o.v_;
+        return *this;
+    }
     constexpr auto operator<=>(const Denaro&) const = default;
 
 private:

@@ -26,10 +26,13 @@ QString euro(Denaro importo) {
     return testo;
 }
 
-QString intero(qint64 n) { return raggruppato(n); }
+QString intero(qint64 n) {
+    return raggruppato(n);
+}
 
 QString codice(qint64 c) {
-    if (c < 0) return QLocale().negativeSign() + QStringLiteral("%1").arg(-c, 5, 10, QLatin1Char('0'));
+    if (c < 0)
+        return QLocale().negativeSign() + QStringLiteral("%1").arg(-c, 5, 10, QLatin1Char('0'));
     return QStringLiteral("%1").arg(c, 5, 10, QLatin1Char('0'));
 }
 
@@ -39,7 +42,9 @@ QString lire(Denaro importo) {
     return raggruppato(lireTonde) + QStringLiteral(" lire");
 }
 
-QString data(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+QString data(const QDate& d) {
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
 
 std::optional<Denaro> leggiEuro(const QString& testo) {
     QString t = testo.trimmed();

@@ -22,10 +22,10 @@
 #include "catalogue/Chiavi.h"
 #include "data/Schema.h"
 #include "shell/Applicazione.h"
-#include "shell/Module1.h"
 #include "shell/Formato.h"
 #include "shell/Interaction.h"
 #include "shell/Manutenzione.h"
+#include "shell/Module1.h"
 #include "shell/Modulo1.h"
 #include "stock/CaricoScarico.h"
 #include "stock/InventarioMOD.h"
@@ -35,11 +35,10 @@ namespace {
 MDIForm1* gIstanza = nullptr;
 
 const QStringList& comandiDati() {
-    static const QStringList ids = {
-        QStringLiteral("ID_Menu"),    QStringLiteral("ID_GestioneDati"),
-        QStringLiteral("ID_Aiuto"),   QStringLiteral("ID_Carico"),
-        QStringLiteral("ID_Scarico"), QStringLiteral("ID_Password"),
-        QStringLiteral("ID_Stampa")};
+    static const QStringList ids = {QStringLiteral("ID_Menu"),    QStringLiteral("ID_GestioneDati"),
+                                    QStringLiteral("ID_Aiuto"),   QStringLiteral("ID_Carico"),
+                                    QStringLiteral("ID_Scarico"), QStringLiteral("ID_Password"),
+                                    QStringLiteral("ID_Stampa")};
     return ids;
 }
 }  // namespace
@@ -89,7 +88,9 @@ MDIForm1::~MDIForm1() {
     if (gIstanza == this) gIstanza = nullptr;
 }
 
-MDIForm1* MDIForm1::istanza() { return gIstanza; }
+MDIForm1* MDIForm1::istanza() {
+    return gIstanza;
+}
 
 QAction* MDIForm1::nuovoComando(const QString& id, const QString& caption, const QString& tip) {
     auto* a = new QAction(caption, this);
@@ -163,7 +164,8 @@ void MDIForm1::creaComandi() {
     bar->setObjectName(QStringLiteral("BarraComandi"));
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addAction(c("ID_Carico", QStringLiteral("Carico/Reso"), QStringLiteral("Carico Prodotti")));
+    bar->addAction(
+        c("ID_Carico", QStringLiteral("Carico/Reso"), QStringLiteral("Carico Prodotti")));
     bar->addAction(c("ID_Scarico", QStringLiteral("Scarico"), QStringLiteral("Scarico Prodotti")));
     bar->addAction(etichette);
     bar->addAction(inventario);
@@ -174,7 +176,6 @@ void MDIForm1::creaComandi() {
     bar->addAction(guadagni);
     bar->addAction(campionario);
     bar->addAction(scadenze);
-
 }
 
 namespace {
@@ -242,9 +243,13 @@ void MDIForm1::aggiornaOra() {
     oraStato_->setText(ora.time().toString(QStringLiteral("HH:mm:ss")));
 }
 
-QAction* MDIForm1::comando(const QString& id) const { return comandi_.value(id); }
+QAction* MDIForm1::comando(const QString& id) const {
+    return comandi_.value(id);
+}
 
-QStringList MDIForm1::identificatori() const { return ordine_; }
+QStringList MDIForm1::identificatori() const {
+    return ordine_;
+}
 
 void MDIForm1::Esegui(const QString& id) {
     const auto it = tabella_.constFind(id);
@@ -359,9 +364,8 @@ void MDIForm1::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     // A maximised main window goes back at once to its normal, full-screen state.
     if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
-        QTimer::singleShot(0, this, [this] {
-            setWindowState(windowState() & ~Qt::WindowMaximized);
-        });
+        QTimer::singleShot(0, this,
+                           [this] { setWindowState(windowState() & ~Qt::WindowMaximized); });
 }
 
 // ---------------------------------------------------------------- exit
@@ -369,8 +373,8 @@ void MDIForm1::changeEvent(QEvent* event) {
 bool MDIForm1::chiediUscita() {
     if (LeggiTesto(QStringLiteral("Uscita")) != QStringLiteral("1")) return true;
     return ui().message(this, MsgIcon::Question, titoloApplicazione(),
-                        QStringLiteral("Si desidera uscire dal programma ") +
-                            titoloApplicazione() + QStringLiteral(" ?"),
+                        QStringLiteral("Si desidera uscire dal programma ") + titoloApplicazione() +
+                            QStringLiteral(" ?"),
                         MsgButtons::YesNo) == MsgResult::Yes;
 }
 
@@ -432,8 +436,12 @@ void MDIForm1::apriProdotti() {
     }
 }
 
-void MDIForm1::apriCarico() { apriCaricoScarico(QStringLiteral("CARICO PRODOTTI")); }
-void MDIForm1::apriScarico() { apriCaricoScarico(QStringLiteral("SCARICO PRODOTTI")); }
+void MDIForm1::apriCarico() {
+    apriCaricoScarico(QStringLiteral("CARICO PRODOTTI"));
+}
+void MDIForm1::apriScarico() {
+    apriCaricoScarico(QStringLiteral("SCARICO PRODOTTI"));
+}
 
 void MDIForm1::apriCaricoScarico(const QString& caption) {
     if (!controlloCaricoScarico()) return;
@@ -447,7 +455,9 @@ void MDIForm1::apriCaricoScarico(const QString& caption) {
     }
 }
 
-void MDIForm1::apriScadenze() { mostraScadenze(true); }
+void MDIForm1::apriScadenze() {
+    mostraScadenze(true);
+}
 
 void MDIForm1::apriCampionario() {
     try {
@@ -463,8 +473,12 @@ void MDIForm1::apriCampionario() {
 // Windows that later parts of the program bring; until then these do nothing.
 void MDIForm1::apriConfigurazione() {}
 void MDIForm1::apriBackup() {}
-void MDIForm1::Compattamento() { Manutenzione::Compattamento(this); }
-void MDIForm1::Recupero() { Manutenzione::Recupero(this); }
+void MDIForm1::Compattamento() {
+    Manutenzione::Compattamento(this);
+}
+void MDIForm1::Recupero() {
+    Manutenzione::Recupero(this);
+}
 void MDIForm1::apriStoricoVendite() {}
 void MDIForm1::apriAzienda() {}
 void MDIForm1::apriFornitori() {}
@@ -473,7 +487,13 @@ void MDIForm1::apriVersione() {}
 void MDIForm1::apriEtichette() {}
 void MDIForm1::passwordCaricoScarico() {}
 void MDIForm1::Stampe() {}
-bool MDIForm1::passwordAvvio() { return true; }
+bool MDIForm1::passwordAvvio() {
+    return true;
+}
 void MDIForm1::mostraSplash() {}
-void MDIForm1::mostraScadenze(bool apertoDaUtente) { Q_UNUSED(apertoDaUtente); }
-bool MDIForm1::controlloCaricoScarico() { return true; }
+void MDIForm1::mostraScadenze(bool apertoDaUtente) {
+    Q_UNUSED(apertoDaUtente);
+}
+bool MDIForm1::controlloCaricoScarico() {
+    return true;
+}

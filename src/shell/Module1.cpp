@@ -53,12 +53,14 @@ QString DescrizioneErrore(int numero) {
     return testi.value(numero, QStringLiteral("Errore definito dall'applicazione o dall'oggetto"));
 }
 
-QString OrigineErrore() { return QStringLiteral("Calzoria"); }
+QString OrigineErrore() {
+    return QStringLiteral("Calzoria");
+}
 
 QString TestoErrore(int numero, const QString& descrizione) {
     // A blank before zero or positive numbers, the minus sign right after "n." otherwise.
-    const QString cifre = numero < 0 ? QString::number(numero)
-                                     : QLatin1Char(' ') + QString::number(numero);
+    const QString cifre =
+        numero < 0 ? QString::number(numero) : QLatin1Char(' ') + QString::number(numero);
     QString testo = descrizione.trimmed();
     if (testo.isEmpty()) testo = DescrizioneErrore(numero);
     if (testo.endsWith(QLatin1Char('.'))) testo.chop(1);

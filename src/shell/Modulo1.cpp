@@ -43,7 +43,9 @@ QString chiaveImpostazioni() {
            QStringLiteral("\\Settings");
 }
 
-QString fileImpostazioni() { return apri()->fileName(); }
+QString fileImpostazioni() {
+    return apri()->fileName();
+}
 
 void LeggiImpostazione(const QString& chiave, const QString& nome) {
     ValoreImpostazione = QString();
@@ -51,14 +53,19 @@ void LeggiImpostazione(const QString& chiave, const QString& nome) {
     if (!esiste(*s, chiave)) return;
     const QVariant v = s->value(percorso(chiave, nome));
     switch (v.typeId()) {
-        case QMetaType::QString: ValoreImpostazione = primaDelNul(v.toString()); break;
+        case QMetaType::QString:
+            ValoreImpostazione = primaDelNul(v.toString());
+            break;
         case QMetaType::QStringList:
             ValoreImpostazione = primaDelNul(v.toStringList().value(0));
             break;
         // 32-bit numbers are kept as a typed variant so they read back as numbers.
         case QMetaType::Long:
-        case QMetaType::Int: ValoreImpostazione = static_cast<qint32>(v.toLongLong()); break;
-        default: break;  // missing or any other type: the empty text
+        case QMetaType::Int:
+            ValoreImpostazione = static_cast<qint32>(v.toLongLong());
+            break;
+        default:
+            break;  // missing or any other type: the empty text
     }
 }
 

@@ -12,29 +12,51 @@ MsgResult QtInteraction::message(QWidget* parent, MsgIcon icon, const QString& t
                                  const QString& text, MsgButtons buttons) {
     QMessageBox::Icon qicon = QMessageBox::NoIcon;
     switch (icon) {
-        case MsgIcon::None: break;
-        case MsgIcon::Error: qicon = QMessageBox::Critical; break;
-        case MsgIcon::Information: qicon = QMessageBox::Information; break;
-        case MsgIcon::Exclamation: qicon = QMessageBox::Warning; break;
-        case MsgIcon::Question: qicon = QMessageBox::Question; break;
+        case MsgIcon::None:
+            break;
+        case MsgIcon::Error:
+            qicon = QMessageBox::Critical;
+            break;
+        case MsgIcon::Information:
+            qicon = QMessageBox::Information;
+            break;
+        case MsgIcon::Exclamation:
+            qicon = QMessageBox::Warning;
+            break;
+        case MsgIcon::Question:
+            qicon = QMessageBox::Question;
+            break;
     }
     QMessageBox::StandardButtons qbuttons = QMessageBox::Ok;
     switch (buttons) {
-        case MsgButtons::Ok: qbuttons = QMessageBox::Ok; break;
-        case MsgButtons::OkCancel: qbuttons = QMessageBox::Ok | QMessageBox::Cancel; break;
-        case MsgButtons::YesNo: qbuttons = QMessageBox::Yes | QMessageBox::No; break;
+        case MsgButtons::Ok:
+            qbuttons = QMessageBox::Ok;
+            break;
+        case MsgButtons::OkCancel:
+            qbuttons = QMessageBox::Ok | QMessageBox::Cancel;
+            break;
+        case MsgButtons::YesNo:
+            qbuttons = QMessageBox::Yes | QMessageBox::No;
+            break;
         case MsgButtons::YesNoCancel:
             qbuttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
             break;
-        case MsgButtons::RetryCancel: qbuttons = QMessageBox::Retry | QMessageBox::Cancel; break;
+        case MsgButtons::RetryCancel:
+            qbuttons = QMessageBox::Retry | QMessageBox::Cancel;
+            break;
     }
     QMessageBox box(qicon, title, text, qbuttons, parent);
     switch (box.exec()) {
-        case QMessageBox::Ok: return MsgResult::Ok;
-        case QMessageBox::Yes: return MsgResult::Yes;
-        case QMessageBox::No: return MsgResult::No;
-        case QMessageBox::Retry: return MsgResult::Retry;
-        default: return MsgResult::Cancel;
+        case QMessageBox::Ok:
+            return MsgResult::Ok;
+        case QMessageBox::Yes:
+            return MsgResult::Yes;
+        case QMessageBox::No:
+            return MsgResult::No;
+        case QMessageBox::Retry:
+            return MsgResult::Retry;
+        default:
+            return MsgResult::Cancel;
     }
 }
 
@@ -42,9 +64,8 @@ std::optional<QString> QtInteraction::input(QWidget* parent, const QString& titl
                                             const QString& prompt, const QString& initial,
                                             bool masked) {
     bool ok = false;
-    const QString text = QInputDialog::getText(parent, title, prompt,
-                                               masked ? QLineEdit::Password : QLineEdit::Normal,
-                                               initial, &ok);
+    const QString text = QInputDialog::getText(
+        parent, title, prompt, masked ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
     if (!ok) return std::nullopt;
     return text;
 }
@@ -52,13 +73,15 @@ std::optional<QString> QtInteraction::input(QWidget* parent, const QString& titl
 QString QtInteraction::openFile(QWidget* parent, const QString& title, const QString& folder,
                                 const QStringList& filters, int selected) {
     QString chosen = filters.value(selected);
-    return QFileDialog::getOpenFileName(parent, title, folder, filters.join(QStringLiteral(";;")), &chosen);
+    return QFileDialog::getOpenFileName(parent, title, folder, filters.join(QStringLiteral(";;")),
+                                        &chosen);
 }
 
 QString QtInteraction::saveFile(QWidget* parent, const QString& title, const QString& folder,
                                 const QStringList& filters, int selected) {
     QString chosen = filters.value(selected);
-    return QFileDialog::getSaveFileName(parent, title, folder, filters.join(QStringLiteral(";;")), &chosen);
+    return QFileDialog::getSaveFileName(parent, title, folder, filters.join(QStringLiteral(";;")),
+                                        &chosen);
 }
 
 QString QtInteraction::chooseFolder(QWidget* parent, const QString& title, const QString& folder) {
@@ -70,4 +93,6 @@ bool QtInteraction::choosePrinter(QWidget* parent, QPrinter& printer) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-void QtInteraction::beep() { QApplication::beep(); }
+void QtInteraction::beep() {
+    QApplication::beep();
+}

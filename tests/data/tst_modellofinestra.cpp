@@ -114,21 +114,23 @@ private slots:
         c->esegui(QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 45000) "
             "INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello) "
-            "SELECT date('2020-01-01', '+' || (i % 900) || ' days'), 'Carico', i, i % 50, 'x' FROM n"));
+            "SELECT date('2020-01-01', '+' || (i % 900) || ' days'), 'Carico', i, i % 50, 'x' FROM "
+            "n"));
         const int totale = c->valore(QStringLiteral("SELECT count(*) FROM Operazioni")).toInt();
         QVERIFY(totale > 2 * ModelloFinestra::kChiaviBlocco);
         const auto attesa = [&](int r) {
-            return c->valore(QStringLiteral("SELECT ID FROM Operazioni ORDER BY Data DESC, ID DESC "
-                                            "LIMIT 1 OFFSET ?"),
-                             {r}).toLongLong();
+            return c
+                ->valore(QStringLiteral("SELECT ID FROM Operazioni ORDER BY Data DESC, ID DESC "
+                                        "LIMIT 1 OFFSET ?"),
+                         {r})
+                .toLongLong();
         };
         auto m = apriRegistro();
         QCOMPARE(m->rowCount(), totale);
         for (int r : {0, ModelloFinestra::kChiaviBlocco - 1, ModelloFinestra::kChiaviBlocco,
                       totale - 1, 30000})
             QCOMPARE(m->chiave(r), attesa(r));
-        QCOMPARE(m->data(m->index(totale - 1, 1)).toString(),
-                 QStringLiteral("01/01/2020"));
+        QCOMPARE(m->data(m->index(totale - 1, 1)).toString(), QStringLiteral("01/01/2020"));
 
         auto altro = apriRegistro();
         altro->impostaModificabile(true);

@@ -16,7 +16,8 @@ class TestRecordSet : public QObject {
 
     void prodotti(const QStringList& descrizioni) {
         for (const QString& d : descrizioni)
-            c->esegui(QStringLiteral("INSERT INTO Prodotti (prodotto, prezzo) VALUES (?, 100000)"), {d});
+            c->esegui(QStringLiteral("INSERT INTO Prodotti (prodotto, prezzo) VALUES (?, 100000)"),
+                      {d});
     }
 
 private slots:
@@ -71,8 +72,8 @@ private slots:
         QCOMPARE(rs.denaro(QStringLiteral("prezzo")), Denaro::daEuro(10));
 
         // A fixed filter and order with a bound value.
-        rs.apri(QStringLiteral("Prodotti"), QStringLiteral("prodotto <> ?"), QStringLiteral("prodotto DESC"),
-                {QStringLiteral("due")});
+        rs.apri(QStringLiteral("Prodotti"), QStringLiteral("prodotto <> ?"),
+                QStringLiteral("prodotto DESC"), {QStringLiteral("due")});
         QCOMPARE(rs.conteggio(), 2);
         QCOMPARE(rs.testo(QStringLiteral("prodotto")), QStringLiteral("uno"));
     }
@@ -98,12 +99,17 @@ private slots:
         rs.aggiorna();
         QCOMPARE(rs.conteggio(), 2);
         QCOMPARE(rs.intero(QStringLiteral("codice")), nuovo);
-        QCOMPARE(c->valore(QStringLiteral("SELECT prezzo FROM Prodotti WHERE codice = ?"), {nuovo}).toLongLong(), 125000);
-        QCOMPARE(c->valore(QStringLiteral("SELECT pezzi FROM Prodotti WHERE codice = ?"), {nuovo}).toLongLong(), 0);
+        QCOMPARE(c->valore(QStringLiteral("SELECT prezzo FROM Prodotti WHERE codice = ?"), {nuovo})
+                     .toLongLong(),
+                 125000);
+        QCOMPARE(c->valore(QStringLiteral("SELECT pezzi FROM Prodotti WHERE codice = ?"), {nuovo})
+                     .toLongLong(),
+                 0);
 
         // A number field refuses text.
         rs.modifica();
-        QVERIFY_THROWS_EXCEPTION(Errore, rs.imposta(QStringLiteral("pezzi"), QStringLiteral("tre")));
+        QVERIFY_THROWS_EXCEPTION(Errore,
+                                 rs.imposta(QStringLiteral("pezzi"), QStringLiteral("tre")));
         rs.annullaModifica();
     }
 
@@ -114,7 +120,8 @@ private slots:
         const qint64 letto = rs.intero(QStringLiteral("codice"));
         // Another window takes that code meanwhile: the record still gets stored.
         Connessione altra(Archivio());
-        altra.esegui(QStringLiteral("INSERT INTO Prodotti (codice, prodotto) VALUES (?, 'altro')"), {letto});
+        altra.esegui(QStringLiteral("INSERT INTO Prodotti (codice, prodotto) VALUES (?, 'altro')"),
+                     {letto});
         rs.imposta(QStringLiteral("prodotto"), QStringLiteral("mio"));
         rs.aggiorna();
         QCOMPARE(c->valore(QStringLiteral("SELECT count(*) FROM Prodotti")).toInt(), 2);
@@ -167,11 +174,14 @@ private slots:
         colore.setEditText(QStringLiteral("Blu"));
         QVERIFY(legame.modificato());
         // Nothing is stored until the record set moves.
-        QCOMPARE(c->valore(QStringLiteral("SELECT prodotto FROM Prodotti ORDER BY codice")).toString(), QStringLiteral("uno"));
+        QCOMPARE(
+            c->valore(QStringLiteral("SELECT prodotto FROM Prodotti ORDER BY codice")).toString(),
+            QStringLiteral("uno"));
         if (come == 0) rs.successivo();
         if (come == 1) rs.ricarica();
         if (come == 2) rs.chiudi();
-        QSqlQuery q = c->esegui(QStringLiteral("SELECT prodotto, prezzo, note, colore FROM Prodotti ORDER BY codice"));
+        QSqlQuery q = c->esegui(
+            QStringLiteral("SELECT prodotto, prezzo, note, colore FROM Prodotti ORDER BY codice"));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("uno bis"));
         QCOMPARE(q.value(1).toLongLong(), 12345000);
@@ -193,13 +203,15 @@ private slots:
         prezzo.setText(QStringLiteral("dieci euro"));
         rs.successivo();
         QCOMPARE(errori, QStringList{QStringLiteral("13")});
-        QCOMPARE(c->valore(QStringLiteral("SELECT prezzo FROM Prodotti ORDER BY codice")).toLongLong(), 100000);
+        QCOMPARE(
+            c->valore(QStringLiteral("SELECT prezzo FROM Prodotti ORDER BY codice")).toLongLong(),
+            100000);
     }
 
     void trova() {
-        prodotti({QStringLiteral("Gonna blu"), QStringLiteral("Camicia"), QStringLiteral("GONNA rossa"),
-                  QStringLiteral("Scarpa \"vernice\" * 'lucida'"), QStringLiteral("Sconto 50% * tutto"),
-                  QStringLiteral("PERCHÉ NO")});
+        prodotti({QStringLiteral("Gonna blu"), QStringLiteral("Camicia"),
+                  QStringLiteral("GONNA rossa"), QStringLiteral("Scarpa \"vernice\" * 'lucida'"),
+                  QStringLiteral("Sconto 50% * tutto"), QStringLiteral("PERCHÉ NO")});
         RecordSet rs(*c);
         rs.apri(QStringLiteral("Prodotti"));
         const QString filtro = QStringLiteral("minuscole(prodotto) LIKE ? ESCAPE '\\'");
@@ -218,7 +230,8 @@ private slots:
         QCOMPARE(rs.posizione(), 3);
         QVERIFY(rs.trovaPrimo(filtro, {motivoContiene(QStringLiteral("50%"))}));
         QCOMPARE(rs.posizione(), 4);
-        QVERIFY(!rs.trovaPrimo(filtro, {motivoContiene(QStringLiteral("%'; DROP TABLE Prodotti; --"))}));
+        QVERIFY(!rs.trovaPrimo(filtro,
+                               {motivoContiene(QStringLiteral("%'; DROP TABLE Prodotti; --"))}));
         QCOMPARE(c->valore(QStringLiteral("SELECT count(*) FROM Prodotti")).toInt(), 6);
         // Accented capitals fold too.
         QVERIFY(rs.trovaPrimo(filtro, {motivoContiene(QStringLiteral("perché"))}));
@@ -240,8 +253,9 @@ private slots:
 
     void istantaneaEGriglia() {
         prodotti({QStringLiteral("uno"), QStringLiteral("due")});
-        Istantanea s(*c, QStringLiteral("SELECT codice, prodotto, prezzo FROM Prodotti WHERE prodotto = ?"),
-                     {QStringLiteral("due")});
+        Istantanea s(
+            *c, QStringLiteral("SELECT codice, prodotto, prezzo FROM Prodotti WHERE prodotto = ?"),
+            {QStringLiteral("due")});
         QCOMPARE(s.conteggio(), 1);
         QCOMPARE(s.valore(0, QStringLiteral("PRODOTTO")).toString(), QStringLiteral("due"));
         ModelloGriglia m(*c);

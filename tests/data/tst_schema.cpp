@@ -8,12 +8,14 @@
 namespace {
 QStringList colonne(const Connessione& c, const QString& tabella) {
     QStringList nomi;
-    QSqlQuery q = c.esegui(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"),
-                           {tabella});
+    QSqlQuery q =
+        c.esegui(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {tabella});
     while (q.next()) nomi << q.value(0).toString();
     return nomi;
 }
-QStringList parole(const char* s) { return QString::fromLatin1(s).split(QLatin1Char(' ')); }
+QStringList parole(const char* s) {
+    return QString::fromLatin1(s).split(QLatin1Char(' '));
+}
 }  // namespace
 
 class TestSchema : public QObject {
@@ -31,17 +33,21 @@ private slots:
         QTest::addColumn<QStringList>("campi");
         const QString a = Archivio();
         QTest::newRow("Prodotti") << a << "Prodotti"
-                                  << parole("codice categoria prodotto destinazione marca colore "
-                                            "stagione annomagazzino fornitore numerodimarticolo "
-                                            "pezzi prezzo prezzoacquisto codiceprodfornitore note");
-        QTest::newRow("Operazioni") << a << "Operazioni" << parole("ID Data Tipo Importo Codice Modello");
+                                  << parole(
+                                         "codice categoria prodotto destinazione marca colore "
+                                         "stagione annomagazzino fornitore numerodimarticolo "
+                                         "pezzi prezzo prezzoacquisto codiceprodfornitore note");
+        QTest::newRow("Operazioni")
+            << a << "Operazioni" << parole("ID Data Tipo Importo Codice Modello");
         QTest::newRow("Incaricati") << a << "Incaricati"
-                                    << parole("Cognome Nome CodiceIncaricato Indirizzo Citta CAP "
-                                              "Provincia Telefono IVAFiscale Sconto Email Note");
+                                    << parole(
+                                           "Cognome Nome CodiceIncaricato Indirizzo Citta CAP "
+                                           "Provincia Telefono IVAFiscale Sconto Email Note");
         QTest::newRow("Societa") << a << "Societa"
-                                 << parole("Nome Indirizzo Citta CAP Prov Telefono Fax Cellulare "
-                                           "PIVA CCP Aliquota UltimaFattura Agente Cliente "
-                                           "Stampante Internet");
+                                 << parole(
+                                        "Nome Indirizzo Citta CAP Prov Telefono Fax Cellulare "
+                                        "PIVA CCP Aliquota UltimaFattura Agente Cliente "
+                                        "Stampante Internet");
         QTest::newRow("CAT") << a << "CAT" << parole("Categoria");
         QTest::newRow("DES") << a << "DES" << parole("Destinazione");
         QTest::newRow("MAR") << a << "MAR" << parole("Marchio");
@@ -49,7 +55,8 @@ private slots:
         QTest::newRow("TAG") << a << "TAG" << parole("Taglia");
         QTest::newRow("Stagione") << a << "Stagione" << parole("Stagione");
         QTest::newRow("Scadenze") << a << "Scadenze" << parole("Data Descrizione");
-        QTest::newRow("NEGOZI") << a << "NEGOZI" << parole("CodiceNegozio Nome Indirizzo Citta Telefono");
+        QTest::newRow("NEGOZI") << a << "NEGOZI"
+                                << parole("CodiceNegozio Nome Indirizzo Citta Telefono");
         QTest::newRow("Comuni") << a << "Comuni" << parole("COMU_DESCR COMU_PROV COMU_COD");
         QTest::newRow("Foto") << FotoArchivio() << "Foto" << parole("ID foto");
     }
@@ -61,20 +68,28 @@ private slots:
         QCOMPARE(colonne(c, tabella), campi);
         // Table and field names match without regard to case.
         QCOMPARE(colonne(c, tabella.toLower()), campi);
-        QVERIFY(c.esegui(QStringLiteral("SELECT %1 FROM %2").arg(campi.first().toUpper(), tabella.toUpper())).isActive());
+        QVERIFY(c.esegui(QStringLiteral("SELECT %1 FROM %2")
+                             .arg(campi.first().toUpper(), tabella.toUpper()))
+                    .isActive());
     }
 
     void soloLeTabelleAttese() {
         Connessione c(Archivio());
-        QSqlQuery q = c.esegui(QStringLiteral(
-            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name"));
+        QSqlQuery q =
+            c.esegui(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name "
+                                    "NOT LIKE 'sqlite_%' ORDER BY name"));
         QStringList nomi;
         while (q.next()) nomi << q.value(0).toString();
-        QCOMPARE(nomi, parole("CAT COL Comuni DES Incaricati MAR NEGOZI Operazioni Prodotti Scadenze Societa Stagione TAG"));
+        QCOMPARE(nomi, parole("CAT COL Comuni DES Incaricati MAR NEGOZI Operazioni Prodotti "
+                              "Scadenze Societa Stagione TAG"));
         QCOMPARE(c.valore(QStringLiteral("PRAGMA user_version")).toInt(), Schema::kVersione);
-        QCOMPARE(c.valore(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+        QCOMPARE(c.valore(QStringLiteral("PRAGMA journal_mode")).toString(),
+                 QStringLiteral("delete"));
         QCOMPARE(c.valore(QStringLiteral("PRAGMA synchronous")).toInt(), 2);  // FULL
-        QCOMPARE(c.valore(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'COMUNI2L'")).toInt(), 1);
+        QCOMPARE(c.valore(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
+                                         "AND name = 'COMUNI2L'"))
+                     .toInt(),
+                 1);
     }
 
     void contatoreNonRiusato() {
@@ -96,16 +111,24 @@ private slots:
         Connessione c(Archivio());
         QCOMPARE(c.valore(QStringLiteral("SELECT count(*) FROM Comuni")).toInt(), 7904);
         const auto codice = [&](const char* nome) {
-            return c.valore(QStringLiteral("SELECT COMU_COD FROM Comuni WHERE COMU_DESCR = ?"),
-                            {QString::fromUtf8(nome)}).toString();
+            return c
+                .valore(QStringLiteral("SELECT COMU_COD FROM Comuni WHERE COMU_DESCR = ?"),
+                        {QString::fromUtf8(nome)})
+                .toString();
         };
         QCOMPARE(codice("ROMA"), QStringLiteral("H501"));
         QCOMPARE(codice("MILANO"), QStringLiteral("F205"));
         QCOMPARE(codice("AGLIÈ"), QStringLiteral("A074"));
         for (const char* d : {"Uomo", "Donna", "Bambino"})
-            QCOMPARE(c.valore(QStringLiteral("SELECT count(*) FROM DES WHERE Destinazione = ?"), {QString::fromLatin1(d)}).toInt(), 1);
+            QCOMPARE(c.valore(QStringLiteral("SELECT count(*) FROM DES WHERE Destinazione = ?"),
+                              {QString::fromLatin1(d)})
+                         .toInt(),
+                     1);
         for (const char* t : {"M", "XL", "42", "38"})
-            QCOMPARE(c.valore(QStringLiteral("SELECT count(*) FROM TAG WHERE Taglia = ?"), {QString::fromLatin1(t)}).toInt(), 1);
+            QCOMPARE(c.valore(QStringLiteral("SELECT count(*) FROM TAG WHERE Taglia = ?"),
+                              {QString::fromLatin1(t)})
+                         .toInt(),
+                     1);
         QVERIFY(c.valore(QStringLiteral("SELECT count(*) FROM CAT")).toInt() >= 10);
         QVERIFY(c.valore(QStringLiteral("SELECT count(*) FROM COL")).toInt() >= 10);
         QVERIFY(c.valore(QStringLiteral("SELECT count(*) FROM Stagione")).toInt() >= 2);
@@ -120,7 +143,10 @@ private slots:
         }
         Schema::CreaArchivi();
         Connessione c(Archivio());
-        QCOMPARE(c.valore(QStringLiteral("SELECT count(*) FROM CAT WHERE Categoria = 'Mia categoria'")).toInt(), 1);
+        QCOMPARE(
+            c.valore(QStringLiteral("SELECT count(*) FROM CAT WHERE Categoria = 'Mia categoria'"))
+                .toInt(),
+            1);
         QVERIFY_THROWS_EXCEPTION(Errore, Schema::CreaFile(Archivio(), c.percorso(), false));
     }
 
@@ -133,7 +159,8 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Errore, Schema::CreaArchivi());
         QVERIFY(!QFile::exists(Fixture::cartella() + QStringLiteral("/Archivio.mdb")));
         QVERIFY(vid.exists());
-        QCOMPARE(QDir(Fixture::cartella()).entryList(QDir::Files), QStringList{QStringLiteral("ARCHIVIO.VID")});
+        QCOMPARE(QDir(Fixture::cartella()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("ARCHIVIO.VID")});
     }
 
     void connessioneNonCreaIlFile() {

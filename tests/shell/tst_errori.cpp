@@ -19,23 +19,31 @@ private slots:
         QTest::addColumn<int>("numero");
         QTest::addColumn<QString>("descrizione");
         QTest::addColumn<QString>("atteso");
-        const QString coda =
-            QStringLiteral(".\n\nSe il problema persiste, contattare il servizio di assistenza tecnica.");
+        const QString coda = QStringLiteral(
+            ".\n\nSe il problema persiste, contattare il servizio di assistenza tecnica.");
         QTest::newRow("13") << 13 << QString()
-                            << QStringLiteral("Si è verificato l'errore n. 13 generato da Calzoria.\n"
-                                              "Tipo non corrispondente") + coda;
+                            << QStringLiteral(
+                                   "Si è verificato l'errore n. 13 generato da Calzoria.\n"
+                                   "Tipo non corrispondente") +
+                                   coda;
         QTest::newRow("negativo") << -2147217900 << QString()
-                                  << QStringLiteral("Si è verificato l'errore n.-2147217900 generato "
-                                                    "da Calzoria.\nErrore definito "
-                                                    "dall'applicazione o dall'oggetto") + coda;
+                                  << QStringLiteral(
+                                         "Si è verificato l'errore n.-2147217900 generato "
+                                         "da Calzoria.\nErrore definito "
+                                         "dall'applicazione o dall'oggetto") +
+                                         coda;
         QTest::newRow("senza testo") << 3021 << QString()
-                                     << QStringLiteral("Si è verificato l'errore n. 3021 generato da "
-                                                       "Calzoria.\nErrore definito dall'applicazione "
-                                                       "o dall'oggetto") + coda;
+                                     << QStringLiteral(
+                                            "Si è verificato l'errore n. 3021 generato da "
+                                            "Calzoria.\nErrore definito dall'applicazione "
+                                            "o dall'oggetto") +
+                                            coda;
         QTest::newRow("testo del motore")
             << 5 << QStringLiteral("database is locked.")
-            << QStringLiteral("Si è verificato l'errore n. 5 generato da Calzoria.\n"
-                              "database is locked") + coda;
+            << QStringLiteral(
+                   "Si è verificato l'errore n. 5 generato da Calzoria.\n"
+                   "database is locked") +
+                   coda;
     }
     void testo() {
         QFETCH(int, numero);
@@ -69,9 +77,8 @@ private slots:
     void attendiNonDipendeDallOrologio() {
         // The program's clock jumping past midnight does not end the wait early.
         Fixture::dialoghi().clear();
-        QTimer::singleShot(50, [] {
-            Orologio::fissa(QDateTime(QDate(2026, 12, 16), QTime(0, 0, 2)));
-        });
+        QTimer::singleShot(50,
+                           [] { Orologio::fissa(QDateTime(QDate(2026, 12, 16), QTime(0, 0, 2))); });
         Orologio::fissa(QDateTime(QDate(2026, 12, 15), QTime(23, 59, 58)));
         QElapsedTimer cronometro;
         cronometro.start();

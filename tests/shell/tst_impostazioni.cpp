@@ -36,9 +36,10 @@ private slots:
         QCOMPARE(ValoreImpostazione.toString(), QStringLiteral("1"));
         // Accented text and a value holding a NUL: the text before the NUL comes back.
         ScriviTesto(QStringLiteral("Path Interno"), QStringLiteral("/home/negozio/copie è"));
-        QCOMPARE(LeggiTesto(QStringLiteral("Path Interno")), QStringLiteral("/home/negozio/copie è"));
-        ScriviTesto(QStringLiteral("CarattereNome"), QStringLiteral("Arial") + QChar(0) +
-                                                         QStringLiteral("resto"));
+        QCOMPARE(LeggiTesto(QStringLiteral("Path Interno")),
+                 QStringLiteral("/home/negozio/copie è"));
+        ScriviTesto(QStringLiteral("CarattereNome"),
+                    QStringLiteral("Arial") + QChar(0) + QStringLiteral("resto"));
         QCOMPARE(LeggiTesto(QStringLiteral("CarattereNome")), QStringLiteral("Arial"));
     }
 
@@ -87,15 +88,24 @@ private slots:
     void primaImpostazione_data() {
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QString>("valore");
-        QTest::newRow("Elimina") << "Elimina" << "1";
-        QTest::newRow("Aggiungi") << "Aggiungi" << "0";
-        QTest::newRow("About") << "About" << "1";
-        QTest::newRow("Uscita") << "Uscita" << "1";
-        QTest::newRow("Stampa") << "Stampa" << "1";
-        QTest::newRow("OnPassword") << "OnPassword" << "0";
-        QTest::newRow("Password") << "Password" << "";
-        QTest::newRow("Conferma") << "Conferma" << "1";
-        QTest::newRow("Porta COM mancante") << "Porta COM" << "";
+        QTest::newRow("Elimina") << "Elimina"
+                                 << "1";
+        QTest::newRow("Aggiungi") << "Aggiungi"
+                                  << "0";
+        QTest::newRow("About") << "About"
+                               << "1";
+        QTest::newRow("Uscita") << "Uscita"
+                                << "1";
+        QTest::newRow("Stampa") << "Stampa"
+                                << "1";
+        QTest::newRow("OnPassword") << "OnPassword"
+                                    << "0";
+        QTest::newRow("Password") << "Password"
+                                  << "";
+        QTest::newRow("Conferma") << "Conferma"
+                                  << "1";
+        QTest::newRow("Porta COM mancante") << "Porta COM"
+                                            << "";
     }
     void primaImpostazione() {
         QFETCH(QString, nome);

@@ -18,7 +18,9 @@ QTemporaryDir& radice() {
 ScriptedInteraction* gDialoghi = nullptr;
 }  // namespace
 
-QDateTime adesso() { return QDateTime(QDate(2026, 12, 15), QTime(10, 30, 0)); }
+QDateTime adesso() {
+    return QDateTime(QDate(2026, 12, 15), QTime(10, 30, 0));
+}
 
 void preparaProcesso() {
     // Settings paths are fixed by Qt at first use, so they are set before anything else.
@@ -43,9 +45,13 @@ void preparaApplicazione() {
     QDir::setCurrent(cartella());
 }
 
-ScriptedInteraction& dialoghi() { return *gDialoghi; }
+ScriptedInteraction& dialoghi() {
+    return *gDialoghi;
+}
 
-QString cartella() { return cartellaProgramma(); }
+QString cartella() {
+    return cartellaProgramma();
+}
 
 void azzera() {
     QDir dir(cartella());

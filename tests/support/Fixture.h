@@ -29,19 +29,19 @@ void copiaInCartella(const QString& origine, const QString& nome);
 }  // namespace Fixture
 
 // In each test class's cleanup(): fails on any unexpected question or unused answer.
-#define VERIFICA_DIALOGHI()                                                          \
-    do {                                                                             \
-        const QStringList problemi_ = Fixture::dialoghi().problems();                \
-        Fixture::dialoghi().clear();                                                 \
+#define VERIFICA_DIALOGHI()                                                           \
+    do {                                                                              \
+        const QStringList problemi_ = Fixture::dialoghi().problems();                 \
+        Fixture::dialoghi().clear();                                                  \
         QVERIFY2(problemi_.isEmpty(), qPrintable(problemi_.join(QLatin1Char('\n')))); \
     } while (false)
 
-#define CALZORIA_TEST_MAIN(TestClass)                    \
-    int main(int argc, char* argv[]) {                   \
-        Fixture::preparaProcesso();                      \
-        QApplication app(argc, argv);                    \
-        Fixture::preparaApplicazione();                  \
-        TestClass test;                                  \
-        QTEST_SET_MAIN_SOURCE_PATH                       \
-        return QTest::qExec(&test, argc, argv);          \
+#define CALZORIA_TEST_MAIN(TestClass)           \
+    int main(int argc, char* argv[]) {          \
+        Fixture::preparaProcesso();             \
+        QApplication app(argc, argv);           \
+        Fixture::preparaApplicazione();         \
+        TestClass test;                         \
+        QTEST_SET_MAIN_SOURCE_PATH              \
+        return QTest::qExec(&test, argc, argv); \
     }

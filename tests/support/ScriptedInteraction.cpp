@@ -5,12 +5,18 @@
 namespace {
 const char* kindName(ScriptedInteraction::Kind k) {
     switch (k) {
-        case ScriptedInteraction::Kind::Message: return "message";
-        case ScriptedInteraction::Kind::Input: return "input";
-        case ScriptedInteraction::Kind::OpenFile: return "open file";
-        case ScriptedInteraction::Kind::SaveFile: return "save file";
-        case ScriptedInteraction::Kind::Folder: return "folder";
-        case ScriptedInteraction::Kind::Printer: return "printer";
+        case ScriptedInteraction::Kind::Message:
+            return "message";
+        case ScriptedInteraction::Kind::Input:
+            return "input";
+        case ScriptedInteraction::Kind::OpenFile:
+            return "open file";
+        case ScriptedInteraction::Kind::SaveFile:
+            return "save file";
+        case ScriptedInteraction::Kind::Folder:
+            return "folder";
+        case ScriptedInteraction::Kind::Printer:
+            return "printer";
     }
     return "?";
 }
