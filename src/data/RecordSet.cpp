@@ -223,11 +223,9 @@ void RecordSet::aggiungiNuovo() {
     primaDelNuovo_ = corrente_;
     buffer_.clear();
     toccati_.fill(false, tabella_->campi.size());
-    for (const Campo& campo : tabella_->campi) {
-        const bool zero =
-            campo.nome == QStringLiteral("pezzi") || campo.nome == QStringLiteral("Importo");
-        buffer_ << (zero ? QVariant(qint64(0)) : QVariant());
-    }
+    // A new record starts empty (a new card's boxes are blank); fields left untouched get
+    // the file's defaults when it is stored.
+    buffer_.fill(QVariant(), tabella_->campi.size());
     // The counter is read at once: the next value the table will give.
     for (int i = 0; i < tabella_->campi.size(); ++i) {
         if (tabella_->campi.at(i).tipo != TipoCampo::Contatore) continue;

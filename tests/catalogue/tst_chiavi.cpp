@@ -261,8 +261,8 @@ private slots:
         QTRY_VERIFY(GiaAttivato);
         pulsante(scheda, "Inserisci")->click();
         QLineEdit* boxPezzi = casella(scheda, "pezzi");
-        boxPezzi->selectAll();
-        QTest::keyClick(boxPezzi, Qt::Key_Delete);
+        // A new card starts blank: typing the pieces gives just that number.
+        QCOMPARE(boxPezzi->text(), QString());
         QTest::keyClicks(boxPezzi, pezzi);
         QTest::keyClicks(casella(scheda, "prezzoacquisto"), QStringLiteral("12,5"));
         QTest::keyClicks(casella(scheda, "prodotto"), QStringLiteral("Giacca lana"));
