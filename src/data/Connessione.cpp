@@ -108,6 +108,9 @@ Connessione::~Connessione() {
 
 void Connessione::chiudi() {
     if (nome_.isEmpty()) return;
+    // Prepared statements go before the connection, or the engine would keep it open.
+    for (sqlite3_stmt* s : std::as_const(preparate_)) sqlite3_finalize(s);
+    preparate_.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(nome_, false);
         db.close();
@@ -134,6 +137,22 @@ QSqlQuery Connessione::esegui(const QString& sql, const QVariantList& valori) co
 QVariant Connessione::valore(const QString& sql, const QVariantList& valori) const {
     QSqlQuery q = esegui(sql, valori);
     return q.next() ? q.value(0) : QVariant();
+}
+
+sqlite3_stmt* Connessione::preparata(const QString& sql) const {
+    if (sqlite3_stmt* s = preparate_.value(sql)) return s;
+    auto* handle = *static_cast<sqlite3* const*>(db().driver()->handle().data());
+    const QByteArray testo = sql.toUtf8();
+    sqlite3_stmt* s = nullptr;
+    const int rc = sqlite3_prepare_v3(handle, testo.constData(), static_cast<int>(testo.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(s);
+        throw erroreMotore(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(handle)),
+                                     QSqlError::StatementError, QString::number(rc)));
+    }
+    preparate_.insert(sql, s);
+    return s;
 }
 
 int Connessione::aperteSu(const QString& percorso) {

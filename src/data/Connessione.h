@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -39,8 +40,14 @@ public:
     // Connections open on a file, by its full path.
     static int aperteSu(const QString& percorso);
 
+    // A statement of fixed wording prepared once for the life of the connection, for the
+    // paths that run the same statement over and over (a record fetched at every move, a
+    // grid refilled for every product). Reset it after use (Motore::Passo does). Throws.
+    struct sqlite3_stmt* preparata(const QString& sql) const;
+
 private:
     void chiudi();
+    mutable QHash<QString, struct sqlite3_stmt*> preparate_;
 
     QString nome_;
     QString percorso_;

@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "data/Motore.h"
 #include "shell/Formato.h"
 
 Istantanea::Istantanea(const Connessione& c, const QString& sql, const QVariantList& valori) {
@@ -25,24 +26,59 @@ QVariant Istantanea::valore(int riga, const QString& campo) const {
 }
 
 ModelloGriglia::ModelloGriglia(const Connessione& c, QObject* parent)
-    : QSqlQueryModel(parent), c_(c) {}
+    : QAbstractTableModel(parent), c_(c) {}
 
 void ModelloGriglia::imposta(const QString& sql, const QVariantList& valori) {
-    QSqlQuery q(c_.db());
-    if (!q.prepare(sql)) throw erroreMotore(q.lastError());
-    for (const QVariant& v : valori) q.addBindValue(v);
-    if (!q.exec()) throw erroreMotore(q.lastError());
-    setQuery(std::move(q));
-    if (lastError().isValid()) throw erroreMotore(lastError());
-    while (canFetchMore()) fetchMore();
+    QStringList colonne;
+    QVector<QVariantList> righe;
+    try {
+        Motore::Passo q(c_, sql, valori);
+        const int n = q.colonne();
+        for (int i = 0; i < n; ++i) colonne << q.nomeColonna(i);
+        while (q.avanti()) {
+            QVariantList riga;
+            riga.reserve(n);
+            for (int i = 0; i < n; ++i) riga << q.valore(i);
+            righe.append(std::move(riga));
+        }
+    } catch (...) {
+        clear();
+        throw;
+    }
+    beginResetModel();
+    colonne_ = std::move(colonne);
+    righe_ = std::move(righe);
+    endResetModel();
+}
+
+void ModelloGriglia::clear() {
+    beginResetModel();
+    colonne_.clear();
+    righe_.clear();
+    endResetModel();
 }
 
 void ModelloGriglia::formatoColonna(int colonna, FormatoCampo formato) {
     formati_.insert(colonna, formato);
 }
 
+QVariant ModelloGriglia::valore(int riga, int colonna) const {
+    if (riga < 0 || riga >= righe_.size() || colonna < 0 || colonna >= colonne_.size())
+        return QVariant();
+    return righe_.at(riga).at(colonna);
+}
+
+int ModelloGriglia::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(righe_.size());
+}
+
+int ModelloGriglia::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(colonne_.size());
+}
+
 QVariant ModelloGriglia::data(const QModelIndex& index, int role) const {
-    const QVariant v = QSqlQueryModel::data(index, role);
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return QVariant();
+    const QVariant v = valore(index.row(), index.column());
     if (role != Qt::DisplayRole || v.isNull()) return v;
     const auto it = formati_.constFind(index.column());
     if (it == formati_.constEnd()) return v;
@@ -56,4 +92,20 @@ QVariant ModelloGriglia::data(const QModelIndex& index, int role) const {
         default:
             return v;
     }
+}
+
+QVariant ModelloGriglia::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= colonne_.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return intestazioni_.value(section, colonne_.at(section));
+}
+
+bool ModelloGriglia::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                                   int role) {
+    if (orientation != Qt::Horizontal || (role != Qt::EditRole && role != Qt::DisplayRole))
+        return false;
+    intestazioni_.insert(section, value.toString());
+    emit headerDataChanged(orientation, section, section);
+    return true;
 }

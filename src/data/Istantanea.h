@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QSqlQueryModel>
+#include <QAbstractTableModel>
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -26,18 +27,35 @@ private:
 };
 
 // A grid over a fixed query with bound values, with columns shown in the program's formats
-// (money "##,##0.00", dates dd/mm/yyyy, codes "00000"). For grids of a few thousand rows.
-class ModelloGriglia : public QSqlQueryModel {
+// (money "##,##0.00", dates dd/mm/yyyy, codes "00000"). For grids of a few thousand rows:
+// every row is read, with a statement prepared once for the connection, since the same
+// grid is refilled at every move of its window.
+class ModelloGriglia : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit ModelloGriglia(const Connessione& c, QObject* parent = nullptr);
 
-    // Runs the query; throws Errore. All rows are fetched.
+    // Runs the query; throws Errore (the grid is then empty). All rows are read.
     void imposta(const QString& sql, const QVariantList& valori = {});
+    // Empties the grid.
+    void clear();
     void formatoColonna(int colonna, FormatoCampo formato);
+    // A cell as the query gave it.
+    QVariant valore(int riga, int colonna) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // Column headers: the query's column names unless set.
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                       int role = Qt::EditRole) override;
 
 private:
     const Connessione& c_;
+    QStringList colonne_;
+    QVector<QVariantList> righe_;
     QHash<int, FormatoCampo> formati_;
+    QHash<int, QString> intestazioni_;
 };

@@ -1,6 +1,8 @@
 #include "data/Legame.h"
 
+#include <QBuffer>
 #include <QComboBox>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -95,9 +97,21 @@ void Legame::mostra() {
         } else if (auto* t = qobject_cast<QTextEdit*>(v.widget)) {
             t->setPlainText(testo);
         } else if (auto* l = qobject_cast<QLabel*>(v.widget)) {
-            QPixmap img;
-            if (presente) img.loadFromData(rs_->binario(v.campo));
-            l->setPixmap(img);
+            // The picture is shown stretched to its view: a photo larger than the view is
+            // decoded straight at its size, which is what the eye gets anyway and far
+            // cheaper; a smaller one is stretched when painted.
+            QImage img;
+            if (presente) {
+                QByteArray dati = rs_->binario(v.campo);
+                QBuffer buffer(&dati);
+                QImageReader lettore(&buffer);
+                const QSize originale = lettore.size();
+                if (l->width() > 1 && l->height() > 1 && originale.isValid() &&
+                    originale.width() > l->width() && originale.height() > l->height())
+                    lettore.setScaledSize(l->size());
+                img = lettore.read();
+            }
+            l->setPixmap(QPixmap::fromImage(img));
         }
     }
     mostrando_ = false;

@@ -84,21 +84,64 @@ int lega(sqlite3_stmt* s, const QVariantList& valori) {
     return SQLITE_OK;
 }
 
+Passo::Passo(const Connessione& c, const QString& sql, const QVariantList& valori)
+    : db_(maniglia(c)), s_(c.preparata(sql)) {
+    const int rc = lega(s_, valori);
+    if (rc != SQLITE_OK) {
+        const Errore e = errore(db_, rc);
+        sqlite3_clear_bindings(s_);
+        throw e;
+    }
+}
+
+Passo::~Passo() {
+    sqlite3_reset(s_);
+    sqlite3_clear_bindings(s_);
+}
+
+bool Passo::avanti() {
+    const int rc = sqlite3_step(s_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw errore(db_, rc);
+}
+
+int Passo::colonne() const {
+    return sqlite3_column_count(s_);
+}
+
+QString Passo::nomeColonna(int i) const {
+    return QString::fromUtf8(sqlite3_column_name(s_, i));
+}
+
+qint64 Passo::intero(int i) const {
+    return sqlite3_column_int64(s_, i);
+}
+
+QVariant Passo::valore(int i) const {
+    switch (sqlite3_column_type(s_, i)) {
+        case SQLITE_INTEGER:
+            return QVariant(static_cast<qint64>(sqlite3_column_int64(s_, i)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(s_, i));
+        case SQLITE_TEXT:
+            return QVariant(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s_, i)),
+                                  sqlite3_column_bytes(s_, i)));
+        case SQLITE_BLOB: {
+            const void* dati = sqlite3_column_blob(s_, i);
+            return QVariant(
+                QByteArray(static_cast<const char*>(dati), sqlite3_column_bytes(s_, i)));
+        }
+        default:
+            return QVariant();
+    }
+}
+
 QVector<qint64> leggiChiavi(const Connessione& c, const QString& sql, const QVariantList& valori) {
-    sqlite3* db = maniglia(c);
-    sqlite3_stmt* grezza = nullptr;
-    const QByteArray testo = sql.toUtf8();
-    int rc =
-        sqlite3_prepare_v2(db, testo.constData(), static_cast<int>(testo.size()), &grezza, nullptr);
-    if (rc != SQLITE_OK) throw errore(db, rc);
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> istruzione(grezza,
-                                                                           &sqlite3_finalize);
-    rc = lega(grezza, valori);
-    if (rc != SQLITE_OK) throw errore(db, rc);
+    Passo passo(c, sql, valori);
     QVector<qint64> chiavi;
-    while ((rc = sqlite3_step(grezza)) == SQLITE_ROW)
-        chiavi.append(sqlite3_column_int64(grezza, 0));
-    if (rc != SQLITE_DONE) throw errore(db, rc);
+    while (passo.avanti()) chiavi.append(passo.intero(0));
     return chiavi;
 }
 

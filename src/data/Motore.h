@@ -23,6 +23,30 @@ Errore errore(sqlite3* db, int codice);
 // come as whole numbers and text already).
 int lega(sqlite3_stmt* istruzione, const QVariantList& valori);
 
+// One run of a statement prepared once (Connessione::preparata): binds the values, steps
+// through the rows, and leaves the statement reset and unbound when it goes, whatever
+// happens in between.
+class Passo {
+public:
+    Passo(const Connessione& c, const QString& sql, const QVariantList& valori = {});
+    ~Passo();
+    Passo(const Passo&) = delete;
+    Passo& operator=(const Passo&) = delete;
+
+    // The next row; false at the end. Throws Errore.
+    bool avanti();
+    int colonne() const;
+    QString nomeColonna(int i) const;
+    // A column of the current row: whole numbers as qint64, real numbers, text, bytes, or
+    // an empty QVariant.
+    QVariant valore(int i) const;
+    qint64 intero(int i) const;
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* s_;
+};
+
 // Runs a fixed statement with bound values and returns its first column, read as whole
 // numbers (the keys of the rows it selects, in its order). Throws Errore.
 QVector<qint64> leggiChiavi(const Connessione& c, const QString& sql,

@@ -101,13 +101,15 @@ void RecordSet::caricaCorrente() {
     modificato_ = false;
     nuovo_ = false;
     if (!tabella_ || corrente_ < 0 || corrente_ >= conteggio()) return;
+    // The same statement at every move: prepared once for the connection.
     QStringList campi;
     for (const Campo& campo : tabella_->campi) campi << virgolette(campo.nome);
-    QSqlQuery q = c_.esegui(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                                .arg(campi.join(QStringLiteral(", ")), virgolette(tabella_->nome)),
-                            {chiavi_.at(corrente_)});
-    if (q.next()) {
-        for (int i = 0; i < tabella_->campi.size(); ++i) record_ << q.value(i);
+    Motore::Passo q(c_,
+                    QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                        .arg(campi.join(QStringLiteral(", ")), virgolette(tabella_->nome)),
+                    {chiavi_.at(corrente_)});
+    if (q.avanti()) {
+        for (int i = 0; i < tabella_->campi.size(); ++i) record_ << q.valore(i);
     } else {
         // Removed by someone else since the keys were read.
         for (int i = 0; i < tabella_->campi.size(); ++i) record_ << QVariant();

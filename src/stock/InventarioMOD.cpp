@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlRecord>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -301,9 +300,8 @@ void InventarioMOD::Visualizza() {
         if (prodotti_->rowCount() > 0) {
             Denaro totaleAcquisto;
             for (int i = 0; i < prodotti_->rowCount(); ++i) {
-                const QSqlRecord r = prodotti_->record(i);
-                const qint64 pezzi = r.value(4).toLongLong();
-                totaleAcquisto += Denaro::daGrezzo(r.value(3).toLongLong()) * pezzi;
+                const qint64 pezzi = prodotti_->valore(i, 4).toLongLong();
+                totaleAcquisto += Denaro::daGrezzo(prodotti_->valore(i, 3).toLongLong()) * pezzi;
                 rimanenti += pezzi;
             }
             totPA_->setText(QStringLiteral("€ ") + Formato::euro(totaleAcquisto));
@@ -336,7 +334,7 @@ void InventarioMOD::Visualizza() {
         if (venduti > 0) {
             Denaro totaleVendita;
             for (int i = 0; i < venduti; ++i)
-                totaleVendita += Denaro::daGrezzo(vendite_->record(i).value(4).toLongLong());
+                totaleVendita += Denaro::daGrezzo(vendite_->valore(i, 4).toLongLong());
             totPV_->setText(QStringLiteral("€ ") + Formato::euro(totaleVendita));
             venduti_->setText(QString::number(venduti));
             const qint64 acquistati = venduti + rimanenti;

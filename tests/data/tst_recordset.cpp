@@ -266,6 +266,17 @@ private slots:
         QCOMPARE(m.data(m.index(0, 1)).toString(), QStringLiteral("10,00"));
         QCOMPARE(m.data(m.index(0, 0)).toString().size(), 5);
         QVERIFY_THROWS_EXCEPTION(Errore, m.imposta(QStringLiteral("SELECT nessuno FROM Prodotti")));
+
+        // Statements prepared once are left reset after every use: nothing keeps the file
+        // read-locked, so another connection can still take it for writing at once.
+        RecordSet rs(*c);
+        rs.apri(QStringLiteral("Prodotti"));
+        rs.successivo();
+        m.imposta(QStringLiteral("SELECT codice, prezzo FROM Prodotti WHERE codice > ?"), {0});
+        Connessione altra(Archivio());
+        altra.esegui(QStringLiteral("PRAGMA busy_timeout = 0"));
+        altra.esegui(QStringLiteral("BEGIN EXCLUSIVE"));
+        altra.esegui(QStringLiteral("COMMIT"));
     }
 
     void erroreDelMotore() {
