@@ -43,6 +43,7 @@ void ModelloFinestra::ricarica() {
     QVector<qint64> chiavi;
     int totale = 0;
     QString sqlChiavi;
+    QString sqlTutte;
     if (ordine_.isEmpty()) {
         // Key order: unordered, the engine may read the keys from a small index instead of
         // the whole table.
@@ -54,14 +55,15 @@ void ModelloFinestra::ricarica() {
         QString conta = QStringLiteral("SELECT count(*) FROM ") + virgolette(tabella_->nome);
         if (!filtro_.isEmpty()) conta += QStringLiteral(" WHERE ") + filtro_;
         totale = c_.valore(conta, valori_).toInt();
-        sqlChiavi =
-            sql + QStringLiteral(" ORDER BY ") + ordine_ + QStringLiteral(" LIMIT ? OFFSET ?");
+        sqlTutte = sql + QStringLiteral(" ORDER BY ") + ordine_;
+        sqlChiavi = sqlTutte + QStringLiteral(" LIMIT ? OFFSET ?");
         chiavi = Motore::leggiChiavi(c_, sqlChiavi, QVariantList(valori_) << kChiaviBlocco << 0);
     }
     beginResetModel();
     chiavi_ = std::move(chiavi);
     totale_ = totale;
     sqlChiavi_ = sqlChiavi;
+    sqlTutte_ = sqlTutte;
     daLeggere_ = !sqlChiavi_.isEmpty() && chiavi_.size() < totale_;
     pagine_.clear();
     endResetModel();
@@ -73,10 +75,21 @@ void ModelloFinestra::assicuraChiavi(int r) const {
     int quante = std::max(r + 1 - letti, kChiaviBlocco);
     if (letti + quante >= totale_) quante = -1;  // the rest at once
     try {
-        const QVector<qint64> altre =
-            Motore::leggiChiavi(c_, sqlChiavi_, QVariantList(valori_) << quante << letti);
-        chiavi_ += altre;
-        if (altre.isEmpty() || quante < 0 || chiavi_.size() >= totale_) daLeggere_ = false;
+        // Read straight into the list, made room for once: with millions of keys a copy or
+        // a regrowth costs as much as reading them.
+        if (quante < 0) {
+            // The rest at once: the whole ordered list in one plain pass is cheaper than
+            // skipping what was read already.
+            QVector<qint64> tutte;
+            tutte.reserve(totale_);
+            Motore::aggiungiChiavi(c_, sqlTutte_, valori_, tutte);
+            chiavi_ = std::move(tutte);
+            daLeggere_ = false;
+            return;
+        }
+        chiavi_.reserve(letti + quante);
+        Motore::aggiungiChiavi(c_, sqlChiavi_, QVariantList(valori_) << quante << letti, chiavi_);
+        if (chiavi_.size() == letti || chiavi_.size() >= totale_) daLeggere_ = false;
     } catch (const Errore& e) {
         daLeggere_ = false;
         QTimer::singleShot(0, this, [this, e] { segnalaErrore(e); });

@@ -91,6 +91,7 @@ private:
     mutable bool daLeggere_ = false;
     int totale_ = 0;
     QString sqlChiavi_;
+    QString sqlTutte_;
     QHash<int, FormatoCampo> formati_;
     QHash<int, QString> intestazioni_;
     bool modificabile_ = false;

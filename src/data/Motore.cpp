@@ -138,10 +138,15 @@ QVariant Passo::valore(int i) const {
     }
 }
 
-QVector<qint64> leggiChiavi(const Connessione& c, const QString& sql, const QVariantList& valori) {
+void aggiungiChiavi(const Connessione& c, const QString& sql, const QVariantList& valori,
+                    QVector<qint64>& chiavi) {
     Passo passo(c, sql, valori);
-    QVector<qint64> chiavi;
     while (passo.avanti()) chiavi.append(passo.intero(0));
+}
+
+QVector<qint64> leggiChiavi(const Connessione& c, const QString& sql, const QVariantList& valori) {
+    QVector<qint64> chiavi;
+    aggiungiChiavi(c, sql, valori, chiavi);
     return chiavi;
 }
 

@@ -51,5 +51,8 @@ private:
 // numbers (the keys of the rows it selects, in its order). Throws Errore.
 QVector<qint64> leggiChiavi(const Connessione& c, const QString& sql,
                             const QVariantList& valori = {});
+// The same, appending to a list the caller already holds (and may have reserved).
+void aggiungiChiavi(const Connessione& c, const QString& sql, const QVariantList& valori,
+                    QVector<qint64>& chiavi);
 
 }  // namespace Motore
