@@ -82,16 +82,8 @@ QVariant ModelloGriglia::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || v.isNull()) return v;
     const auto it = formati_.constFind(index.column());
     if (it == formati_.constEnd()) return v;
-    switch (*it) {
-        case FormatoCampo::Euro:
-            return Formato::euro(Denaro::daGrezzo(v.toLongLong()));
-        case FormatoCampo::Codice:
-            return Formato::codice(v.toLongLong());
-        case FormatoCampo::Data:
-            return Formato::data(QDate::fromString(v.toString(), Qt::ISODate));
-        default:
-            return v;
-    }
+    if (*it == FormatoCampo::Testo || *it == FormatoCampo::Intero) return v;
+    return testoCampo(*it, v);
 }
 
 QVariant ModelloGriglia::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -12,6 +12,22 @@
 #include "data/RecordSet.h"
 #include "shell/Formato.h"
 
+QString testoCampo(FormatoCampo formato, const QVariant& valore) {
+    if (valore.isNull()) return QString();
+    switch (formato) {
+        case FormatoCampo::Codice:
+            return Formato::codice(valore.toLongLong());
+        case FormatoCampo::Euro:
+            return Formato::euro(Denaro::daGrezzo(valore.toLongLong()));
+        case FormatoCampo::Data:
+            return Formato::data(QDate::fromString(valore.toString(), Qt::ISODate));
+        case FormatoCampo::Immagine:
+            return QString();
+        default:
+            return valore.toString();
+    }
+}
+
 Legame::Legame(RecordSet* recordSet, QObject* parent) : QObject(parent), rs_(recordSet) {
     connect(rs_, &RecordSet::primaDiSpostare, this, &Legame::consegna);
     connect(rs_, &RecordSet::spostato, this, &Legame::mostra);
@@ -65,25 +81,8 @@ void Legame::mostra() {
         v.modificato = false;
         if (!v.widget) continue;
         QString testo;
-        if (presente && v.formato != FormatoCampo::Immagine) {
-            const QVariant valore = rs_->valore(v.campo);
-            if (!valore.isNull()) {
-                switch (v.formato) {
-                    case FormatoCampo::Codice:
-                        testo = Formato::codice(valore.toLongLong());
-                        break;
-                    case FormatoCampo::Euro:
-                        testo = Formato::euro(Denaro::daGrezzo(valore.toLongLong()));
-                        break;
-                    case FormatoCampo::Data:
-                        testo = Formato::data(QDate::fromString(valore.toString(), Qt::ISODate));
-                        break;
-                    default:
-                        testo = valore.toString();
-                        break;
-                }
-            }
-        }
+        if (presente && v.formato != FormatoCampo::Immagine)
+            testo = testoCampo(v.formato, rs_->valore(v.campo));
         if (auto* e = qobject_cast<QLineEdit*>(v.widget)) {
             e->setText(testo);
         } else if (auto* cb = qobject_cast<QComboBox*>(v.widget)) {

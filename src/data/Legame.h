@@ -23,6 +23,10 @@ enum class FormatoCampo {
     Immagine,  // a picture field, shown stretched in a QLabel
 };
 
+// A value as the file stores it (money in ten-thousandths, dates "YYYY-MM-DD"), shown in the
+// format; empty for an empty value or a picture.
+QString testoCampo(FormatoCampo formato, const QVariant& valore);
+
 // Shows the fields of a record set's current record in widgets, and hands the edits typed
 // into them back to the record set before it moves, reloads or closes, so that they are
 // stored then. A change made by code (a chooser writing a code into a box) counts as an

@@ -211,19 +211,7 @@ FormatoCampo ModelloFinestra::formato(int colonna) const {
 }
 
 QString ModelloFinestra::testo(int colonna, const QVariant& v) const {
-    if (v.isNull()) return QString();
-    switch (formato(colonna)) {
-        case FormatoCampo::Euro:
-            return Formato::euro(Denaro::daGrezzo(v.toLongLong()));
-        case FormatoCampo::Codice:
-            return Formato::codice(v.toLongLong());
-        case FormatoCampo::Data:
-            return Formato::data(QDate::fromString(v.toString(), Qt::ISODate));
-        case FormatoCampo::Immagine:
-            return QString();
-        default:
-            return v.toString();
-    }
+    return testoCampo(formato(colonna), v);
 }
 
 QVariant ModelloFinestra::data(const QModelIndex& index, int role) const {
