@@ -22,6 +22,7 @@
 #include "catalogue/Chiavi.h"
 #include "data/Schema.h"
 #include "shell/Applicazione.h"
+#include "shell/BarraStato.h"
 #include "shell/Formato.h"
 #include "shell/Interaction.h"
 #include "shell/Manutenzione.h"
@@ -51,7 +52,7 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
     area_->setBackground(Qt::black);
     setCentralWidget(area_);
     creaComandi();
-    creaBarraStato();
+    setStatusBar(new BarraStato(this));
 
     // The dispatcher table: identifier -> handler.
     const auto voce = [this](const char* id, const char* nome, Gestore g) {
@@ -176,71 +177,6 @@ void MDIForm1::creaComandi() {
     bar->addAction(guadagni);
     bar->addAction(campionario);
     bar->addAction(scadenze);
-}
-
-namespace {
-// The small icons of the date and time panels, drawn rather than shipped.
-QPixmap iconaCalendario() {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setPen(QColor(0x33, 0x4e, 0x7a));
-    p.setBrush(Qt::white);
-    p.drawRect(1, 2, 13, 12);
-    p.fillRect(1, 2, 14, 4, QColor(0xb0, 0x3a, 0x2e));
-    for (int y = 8; y <= 12; y += 3)
-        for (int x = 3; x <= 12; x += 3) p.drawPoint(x, y);
-    return pm;
-}
-
-QPixmap iconaOrologio() {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x33, 0x4e, 0x7a), 1.5));
-    p.setBrush(Qt::white);
-    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-    p.drawLine(QPointF(8, 8), QPointF(8, 4));
-    p.drawLine(QPointF(8, 8), QPointF(11, 9));
-    return pm;
-}
-
-QWidget* pannello(QWidget* parent, const QString& nome, const QPixmap& icona, QLabel** testo) {
-    auto* w = new QWidget(parent);
-    w->setObjectName(nome);
-    auto* layout = new QHBoxLayout(w);
-    layout->setContentsMargins(4, 0, 4, 0);
-    layout->setSpacing(4);
-    auto* img = new QLabel(w);
-    img->setPixmap(icona);
-    *testo = new QLabel(w);
-    (*testo)->setObjectName(nome + QStringLiteral("Testo"));
-    layout->addWidget(img);
-    layout->addWidget(*testo);
-    return w;
-}
-}  // namespace
-
-void MDIForm1::creaBarraStato() {
-    testoStato_ = new QLabel(titoloApplicazione(), this);
-    testoStato_->setObjectName(QStringLiteral("PannelloTesto"));
-    statusBar()->addWidget(testoStato_, 1);
-    statusBar()->addPermanentWidget(
-        pannello(this, QStringLiteral("PannelloData"), iconaCalendario(), &dataStato_));
-    statusBar()->addPermanentWidget(
-        pannello(this, QStringLiteral("PannelloOra"), iconaOrologio(), &oraStato_));
-    orologio_ = new QTimer(this);
-    orologio_->setInterval(1000);
-    connect(orologio_, &QTimer::timeout, this, &MDIForm1::aggiornaOra);
-    orologio_->start();
-    aggiornaOra();
-}
-
-void MDIForm1::aggiornaOra() {
-    const QDateTime ora = Orologio::adesso();
-    dataStato_->setText(Formato::data(ora.date()));
-    oraStato_->setText(ora.time().toString(QStringLiteral("HH:mm:ss")));
 }
 
 QAction* MDIForm1::comando(const QString& id) const {

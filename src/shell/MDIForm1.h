@@ -62,9 +62,7 @@ private:
     };
 
     void creaComandi();
-    void creaBarraStato();
     void componiSfondo();
-    void aggiornaOra();
     QAction* nuovoComando(const QString& id, const QString& caption, const QString& tip = {});
     bool chiediUscita();
     void terminaProgramma();
@@ -99,10 +97,6 @@ private:
     void apriCaricoScarico(const QString& caption);
 
     QMdiArea* area_ = nullptr;
-    QLabel* testoStato_ = nullptr;
-    QLabel* dataStato_ = nullptr;
-    QLabel* oraStato_ = nullptr;
-    QTimer* orologio_ = nullptr;
     QHash<QString, QAction*> comandi_;
     QStringList ordine_;
     QHash<QString, Voce> tabella_;
