@@ -98,6 +98,25 @@ void rifiutaAvanzi() {
     }
 }
 
+// Compacts one file into its ".VID" copy and renames the copy over the original, then lets
+// the file go.
+void compattaUno(std::unique_ptr<FileArchivio::UsoEsclusivo>& esclusivo, const QString& copia,
+                 const QString& file, Avanzamento& avanzamento, int da, int a) {
+    const QString vid = fileProgramma(copia);
+    FileArchivio::compattaIn(
+        *esclusivo, vid,
+        avanzamento.fase(QStringLiteral("Compattamento di %1 in corso...").arg(file), da, a));
+    try {
+        FileArchivio::sostituisci(vid, fileProgramma(file));
+    } catch (...) {
+        // The original is still there, whole and unchanged: this run's copy can go.
+        QFile::remove(vid);
+        throw;
+    }
+    esclusivo.reset();
+    lasciaScorrereEventi();
+}
+
 }  // namespace
 
 void Compattamento(QWidget* parent) {
@@ -109,34 +128,8 @@ void Compattamento(QWidget* parent) {
         auto archivio = std::make_unique<FileArchivio::UsoEsclusivo>(fileProgramma(Archivio()));
         auto foto = std::make_unique<FileArchivio::UsoEsclusivo>(fileProgramma(FotoArchivio()));
 
-        const QString archivioVid = fileProgramma(QStringLiteral("ARCHIVIO.VID"));
-        FileArchivio::compattaIn(
-            *archivio, archivioVid,
-            avanzamento.fase(QStringLiteral("Compattamento di %1 in corso...").arg(Archivio()), 0,
-                             50));
-        try {
-            FileArchivio::sostituisci(archivioVid, fileProgramma(Archivio()));
-        } catch (...) {
-            // The original is still there, whole and unchanged: this run's copy can go.
-            QFile::remove(archivioVid);
-            throw;
-        }
-        archivio.reset();
-        lasciaScorrereEventi();
-
-        const QString fotoVid = fileProgramma(QStringLiteral("FOTO.VID"));
-        FileArchivio::compattaIn(
-            *foto, fotoVid,
-            avanzamento.fase(QStringLiteral("Compattamento di %1 in corso...").arg(FotoArchivio()),
-                             50, 100));
-        try {
-            FileArchivio::sostituisci(fotoVid, fileProgramma(FotoArchivio()));
-        } catch (...) {
-            QFile::remove(fotoVid);
-            throw;
-        }
-        foto.reset();
-        lasciaScorrereEventi();
+        compattaUno(archivio, QStringLiteral("ARCHIVIO.VID"), Archivio(), avanzamento, 0, 50);
+        compattaUno(foto, QStringLiteral("FOTO.VID"), FotoArchivio(), avanzamento, 50, 100);
     } catch (const Errore& e) {
         avanzamento.chiudi();
         SegnalaErrore(e, parent);
