@@ -19,10 +19,10 @@
 #include <functional>
 #include <vector>
 
+#include "core/Applicazione.h"
 #include "data/Connessione.h"
 #include "data/ModelloFinestra.h"
 #include "data/RecordSet.h"
-#include "shell/Applicazione.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <random>
 #include <vector>
 
+#include "core/Applicazione.h"
 #include "data/Connessione.h"
 #include "data/Schema.h"
-#include "shell/Applicazione.h"
 
 namespace {
 
@@ -140,8 +140,8 @@ int main(int argc, char* argv[]) {
     }
 
     std::mt19937_64 caso(seme);
-    const auto tra = [&](qint64 da, qint64 a) {
-        return std::uniform_int_distribution<qint64>(da, a)(caso);
+    const auto tra = [&](qint64 da, qint64 fino) {
+        return std::uniform_int_distribution<qint64>(da, fino)(caso);
     };
 
     Db db(fileProgramma(Archivio()));

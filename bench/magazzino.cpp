@@ -28,11 +28,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/Applicazione.h"
+#include "core/Formato.h"
+#include "core/Interaction.h"
 #include "data/Connessione.h"
 #include "data/ModelloFinestra.h"
-#include "shell/Applicazione.h"
-#include "shell/Formato.h"
-#include "shell/Interaction.h"
 #include "shell/MDIForm1.h"
 #include "stock/CaricoScarico.h"
 #include "stock/InventarioMOD.h"

@@ -25,8 +25,8 @@
 
 #include "catalogue/Chiavi.h"
 #include "catalogue/Serch.h"
-#include "shell/Applicazione.h"
-#include "shell/Interaction.h"
+#include "core/Applicazione.h"
+#include "core/Interaction.h"
 #include "shell/MDIForm1.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "shell/Applicazione.h"
+#include "core/Applicazione.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include "core/Applicazione.h"
 #include "data/Connessione.h"
-#include "data/Legame.h"
-#include "shell/Applicazione.h"
+#include "widgets/Legame.h"
 
 namespace {
 

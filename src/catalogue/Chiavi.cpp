@@ -21,21 +21,21 @@
 #include "catalogue/GriglieCaricoScarico.h"
 #include "catalogue/MemoriaProdotto.h"
 #include "catalogue/Serch.h"
+#include "core/Applicazione.h"
+#include "core/Errori.h"
+#include "core/Formato.h"
+#include "core/Impostazioni.h"
+#include "core/Interaction.h"
 #include "data/Connessione.h"
-#include "data/Legame.h"
 #include "data/RecordSet.h"
 #include "registry/AAVisIncar.h"
 #include "registry/RicercaCliente.h"
-#include "shell/Applicazione.h"
-#include "shell/Formato.h"
-#include "shell/Interaction.h"
-#include "shell/MDIForm1.h"
-#include "shell/Module1.h"
-#include "shell/Modulo1.h"
+#include "widgets/Legame.h"
+#include "widgets/Ospite.h"
 
-Chiavi::Chiavi(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("Chiavi"));
-    setWindowTitle(QStringLiteral("Gestione Prodotti..."));
+Chiavi::Chiavi(QWidget* parent)
+    : FinestraDati(QStringLiteral("Chiavi"), QStringLiteral("Gestione Prodotti..."), parent,
+                   QStringLiteral("Stampa Codice a Barre")) {
     GiaAttivato = false;
 
     archivio_ = std::make_unique<Connessione>(Archivio());
@@ -67,7 +67,7 @@ Chiavi::Chiavi(QWidget* parent) : QWidget(parent) {
     auto* corpo = new QHBoxLayout;
     corpo->addLayout(sinistra, 3);
     corpo->addLayout(destra, 1);
-    auto* v = qobject_cast<QVBoxLayout*>(layout());
+    QVBoxLayout* v = FinestraDati::corpo();
     v->addLayout(corpo, 1);
     auto* piede = new QHBoxLayout;
     piede->addWidget(etichettaRecord_);
@@ -100,26 +100,19 @@ Chiavi* Chiavi::crea() {
     try {
         return new Chiavi;
     } catch (const Errore& e) {
-        SegnalaErrore(e, MDIForm1::istanza());
+        SegnalaErrore(e, finestraPrincipale());
         return nullptr;
     }
 }
 
 void Chiavi::creaBarre() {
-    auto* v = new QVBoxLayout(this);
+    QVBoxLayout* v = FinestraDati::corpo();
     v->setContentsMargins(twip(120), 0, twip(120), twip(60));
-
-    auto* strumenti = new QToolBar(this);
-    strumenti->setObjectName(QStringLiteral("BarraScheda"));
-    strumenti->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    uscita_ = strumenti->addAction(QStringLiteral("Uscita"));
-    uscita_->setObjectName(QStringLiteral("ID_Uscita"));
-    stampa_ = strumenti->addAction(QStringLiteral("Stampa Codice a Barre"));
-    stampa_->setObjectName(QStringLiteral("ID_Stampa"));
-    connect(uscita_, &QAction::triggered, this, &Chiavi::Uscita);
+    barraStrumenti()->setObjectName(QStringLiteral("BarraScheda"));
+    uscita_ = azioneUscita();
     // "Stampa Codice a Barre" will bring up the label window on this product; until that
     // window exists the tool has nothing to do.
-    v->addWidget(strumenti);
+    stampa_ = azioneStampa();
 
     barra_ = new BarraProdotto(this);
     connect(barra_, &BarraProdotto::primo, this, &Chiavi::Primo);
@@ -134,28 +127,8 @@ void Chiavi::creaBarre() {
     v->addWidget(barra_);
 }
 
-void Chiavi::ingrandisci() {
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!sub) return;
-    // No control box: the card closes by its own "Uscita"; maximised, it cannot be moved.
-    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    sub->setSystemMenu(nullptr);
-    sub->showMaximized();
-}
-
-void Chiavi::changeEvent(QEvent* evento) {
-    QWidget::changeEvent(evento);
-    if (evento->type() == QEvent::ParentChange) {
-        // Inside the main window the frame around the card is what becomes active.
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            connect(sub, &QMdiSubWindow::aboutToActivate, this, &Chiavi::attivazione,
-                    Qt::UniqueConnection);
-    } else if (evento->type() == QEvent::ActivationChange && isWindow() && isActiveWindow()) {
-        attivazione();
-    }
-}
-
-void Chiavi::attivazione() {
+// First activation after loading (guarded by GiaAttivato).
+void Chiavi::attivata() {
     if (GiaAttivato || attivato_) return;
     GiaAttivato = true;
     attivato_ = true;
@@ -193,16 +166,12 @@ void Chiavi::closeEvent(QCloseEvent* evento) {
     prodotti_->chiudi();
     foto_->chiudi();
     if (serch_) serch_->close();
-    AbilitaComandi();
-    evento->accept();
+    FinestraDati::closeEvent(evento);
 }
 
 void Chiavi::Uscita() {
     if (inserimento_) return;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
+    chiudi();
 }
 
 // ---------------------------------------------------------------- labels and side views
@@ -435,7 +404,7 @@ void Chiavi::Elimina() {
 void Chiavi::Ricerca() {
     if (prodotti_->conteggio() == 0) return;
     if (!serch_) {
-        QWidget* proprietario = MDIForm1::istanza();
+        QWidget* proprietario = finestraPrincipale();
         serch_ = new Serch(this, proprietario ? proprietario : window());
     }
     serch_->show();

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QPointer>
-#include <QWidget>
 #include <memory>
+
+#include "widgets/FinestraDati.h"
 
 class BarraProdotto;
 class CampiProdotto;
@@ -22,7 +23,7 @@ class Serch;
 // search and the choice of the supplier; it hosts the product's photo, the copy-and-paste
 // memory and the product's movement grids. Edits are stored when the card moves to another
 // product, reloads or closes.
-class Chiavi : public QWidget {
+class Chiavi : public FinestraDati {
     Q_OBJECT
 public:
     // Opens its own connections to both database files; throws Errore when it cannot.
@@ -32,8 +33,6 @@ public:
     // The card as the main window opens it; nullptr, after telling the user why, when the
     // database files cannot be opened.
     static Chiavi* crea();
-    // Maximised inside the main window, without control box; call once it is shown there.
-    void ingrandisci();
 
     // What the keyword search works on: the product record set, the position label, the
     // side views and the top bar.
@@ -45,13 +44,12 @@ public:
     void focusBarra();
 
 protected:
-    void changeEvent(QEvent* evento) override;
+    void attivata() override;
     void closeEvent(QCloseEvent* evento) override;
+    void Uscita() override;
 
 private:
     void creaBarre();
-    // First activation after loading (guarded by GiaAttivato).
-    void attivazione();
 
     // Top bar: navigation and commands.
     void Primo();
@@ -66,7 +64,6 @@ private:
     // Supplier buttons ":::::" and "i".
     void SceltaFornitore();
     void SchedaFornitore();
-    void Uscita();
 
     // The auto-load: one "Carico" movement per piece of the new product. Throws Errore.
     void Aggiornaoperazioni(qint64 codice, const QString& pezzi, const QString& prezzoAcquisto,

@@ -13,11 +13,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "data/Legame.h"
+#include "core/Applicazione.h"
+#include "core/Errori.h"
+#include "core/Interaction.h"
 #include "data/RecordSet.h"
-#include "shell/Applicazione.h"
-#include "shell/Interaction.h"
-#include "shell/Module1.h"
+#include "widgets/Legame.h"
 
 namespace {
 

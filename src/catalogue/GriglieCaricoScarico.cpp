@@ -7,8 +7,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/Applicazione.h"
 #include "data/Istantanea.h"
-#include "shell/Applicazione.h"
 
 namespace {
 

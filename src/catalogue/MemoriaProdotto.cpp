@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "catalogue/CampiProdotto.h"
-#include "shell/Applicazione.h"
-#include "shell/Interaction.h"
+#include "core/Applicazione.h"
+#include "core/Interaction.h"
 
 namespace {
 

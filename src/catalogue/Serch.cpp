@@ -14,12 +14,12 @@
 #include <QVBoxLayout>
 
 #include "catalogue/Chiavi.h"
+#include "core/Applicazione.h"
+#include "core/Errori.h"
+#include "core/Formato.h"
+#include "core/Interaction.h"
 #include "data/RecordSet.h"
 #include "data/Schema.h"
-#include "shell/Applicazione.h"
-#include "shell/Formato.h"
-#include "shell/Interaction.h"
-#include "shell/Module1.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QSqlError>
 #include <QUuid>
 
-#include "shell/Applicazione.h"
+#include "core/Applicazione.h"
 
 namespace {
 
@@ -181,4 +181,22 @@ QString motivoContiene(const QString& parola) {
     p.replace(QLatin1Char('%'), QStringLiteral("\\%"));
     p.replace(QLatin1Char('_'), QStringLiteral("\\_"));
     return QLatin1Char('%') + p + QLatin1Char('%');
+}
+
+namespace {
+std::function<void(const Errore&)>& gestoreErroriDati() {
+    static std::function<void(const Errore&)> gestore;
+    return gestore;
+}
+}  // namespace
+
+void installaGestoreErroriDati(std::function<void(const Errore&)> gestore) {
+    gestoreErroriDati() = std::move(gestore);
+}
+
+void riferisciErroreDati(const Errore& e) {
+    if (gestoreErroriDati())
+        gestoreErroriDati()(e);
+    else
+        qWarning("Errore %d: %s", e.numero(), qPrintable(e.descrizione()));
 }

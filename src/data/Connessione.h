@@ -6,8 +6,9 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 
-#include "shell/Module1.h"
+#include "core/Errori.h"
 
 // The two database files of the program folder, opened by bare name.
 inline QString Archivio() {
@@ -70,6 +71,12 @@ private:
     const Connessione& c_;
     bool aperta_ = false;
 };
+
+// Failures no caller took (an edit stored on a move with no erroreDati handler) go to the
+// handler the program installs, which reports them to the user; the data layer itself never
+// talks to the user. With none installed they are only logged.
+void installaGestoreErroriDati(std::function<void(const Errore&)> gestore);
+void riferisciErroreDati(const Errore& e);
 
 // Turns a user's search word into a LIKE pattern that matches it literally anywhere in the
 // text ("%" and "_" and the escape character are escaped); use with ESCAPE '\'.

@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-#include "shell/Module1.h"
+#include "core/Errori.h"
 
 struct sqlite3;
 

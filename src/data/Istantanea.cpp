@@ -4,8 +4,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "core/Formato.h"
 #include "data/Motore.h"
-#include "shell/Formato.h"
 
 Istantanea::Istantanea(const Connessione& c, const QString& sql, const QVariantList& valori) {
     QSqlQuery q = c.esegui(sql, valori);

@@ -7,7 +7,7 @@
 #include <QVector>
 
 #include "data/Connessione.h"
-#include "data/Legame.h"
+#include "data/Valori.h"
 
 // A read-only snapshot of a fixed query with bound values: all its rows, kept in memory.
 // For small results (a chooser's list, a look-up); large tables use RecordSet.

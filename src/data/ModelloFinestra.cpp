@@ -5,10 +5,9 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "core/Formato.h"
 #include "data/Motore.h"
 #include "data/Valori.h"
-#include "shell/Formato.h"
-#include "shell/Interaction.h"
 
 namespace {
 QString virgolette(const QString& nome) {
@@ -259,7 +258,7 @@ void ModelloFinestra::segnalaErrore(const Errore& e) const {
     if (erroreDati)
         erroreDati(e);
     else
-        SegnalaErrore(e);
+        riferisciErroreDati(e);
 }
 
 bool ModelloFinestra::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -271,15 +270,15 @@ bool ModelloFinestra::setData(const QModelIndex& index, const QVariant& value, i
     try {
         memo = valoreDaMemorizzare(campo, value);
     } catch (const Errore&) {
-        messaggio(QStringLiteral("Il valore \"%1\" non è valido per il campo %2.")
-                      .arg(value.toString(), headerData(colonna, Qt::Horizontal).toString()),
-                  MsgIcon::Exclamation);
+        emit valoreRifiutato(
+            QStringLiteral("Il valore \"%1\" non è valido per il campo %2.")
+                .arg(value.toString(), headerData(colonna, Qt::Horizontal).toString()));
         return false;
     }
     if (convalida) {
         const QString rifiuto = convalida(r, colonna, memo);
         if (!rifiuto.isEmpty()) {
-            messaggio(rifiuto, MsgIcon::Exclamation);
+            emit valoreRifiutato(rifiuto);
             return false;
         }
     }

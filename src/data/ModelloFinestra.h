@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "data/Connessione.h"
-#include "data/Legame.h"
 #include "data/Schema.h"
+#include "data/Valori.h"
 
 // A grid over one table that grows without end (the movement log): it keeps the keys of the
 // rows its source selects, in order, and only a few pages of rows around what the view
@@ -45,7 +45,7 @@ public:
     // Asked before an edited value is stored, with the value as the file keeps it: an empty
     // result accepts it, any other text refuses it and is shown to the user.
     std::function<QString(int riga, int colonna, const QVariant& valore)> convalida;
-    // Receives the engine errors of an edit or a removal; SegnalaErrore when unset.
+    // Receives the engine errors of an edit or a removal; the program's handler when unset.
     std::function<void(const Errore&)> erroreDati;
 
     const Tabella* tabella() const { return tabella_; }
@@ -66,6 +66,11 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     // Deletes the rows from the table.
     bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
+
+signals:
+    // An edited value refused (not a value of the field's kind, or by convalida), with the
+    // text to show the user; nothing was stored.
+    void valoreRifiutato(const QString& testo);
 
 private:
     struct Pagina {

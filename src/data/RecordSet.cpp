@@ -82,7 +82,7 @@ bool RecordSet::salvaPrimaDiSpostare() {
         if (erroreDati)
             erroreDati(e);
         else
-            SegnalaErrore(e);
+            riferisciErroreDati(e);
         return false;
     }
 }

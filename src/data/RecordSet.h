@@ -11,9 +11,9 @@
 #include <functional>
 #include <optional>
 
+#include "core/Denaro.h"
 #include "data/Connessione.h"
 #include "data/Schema.h"
-#include "shell/Denaro.h"
 
 // A record set over one table of a database file: the keys of the records its source
 // selects, in order, and the current record, fetched when the record set moves to it. So
@@ -100,7 +100,7 @@ public:
     bool trovaPrecedente(const QString& filtro, const QVariantList& valori = {});
     bool nessunaCorrispondenza() const { return nessuna_; }
 
-    // Receives the engine errors of a store-on-move; SegnalaErrore when unset.
+    // Receives the engine errors of a store-on-move; the program's handler when unset.
     std::function<void(const Errore&)> erroreDati;
 
 signals:

@@ -6,8 +6,8 @@
 #include <QSqlError>
 #include <QTextStream>
 
+#include "core/Applicazione.h"
 #include "data/Connessione.h"
-#include "shell/Applicazione.h"
 
 int Tabella::indice(const QString& campo) const {
     for (int i = 0; i < campi.size(); ++i)

@@ -3,8 +3,8 @@
 #include <QDate>
 #include <optional>
 
-#include "shell/Formato.h"
-#include "shell/Module1.h"
+#include "core/Errori.h"
+#include "core/Formato.h"
 
 QVariant valoreDaMemorizzare(const Campo& campo, const QVariant& v) {
     const bool testo = v.typeId() == QMetaType::QString;
@@ -48,4 +48,20 @@ QVariant valoreDaMemorizzare(const Campo& campo, const QVariant& v) {
             return v.isNull() ? QVariant() : QVariant(v.toByteArray());
     }
     return v;
+}
+
+QString testoCampo(FormatoCampo formato, const QVariant& valore) {
+    if (valore.isNull()) return QString();
+    switch (formato) {
+        case FormatoCampo::Codice:
+            return Formato::codice(valore.toLongLong());
+        case FormatoCampo::Euro:
+            return Formato::euro(Denaro::daGrezzo(valore.toLongLong()));
+        case FormatoCampo::Data:
+            return Formato::data(QDate::fromString(valore.toString(), Qt::ISODate));
+        case FormatoCampo::Immagine:
+            return QString();
+        default:
+            return valore.toString();
+    }
 }

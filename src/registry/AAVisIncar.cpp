@@ -9,11 +9,11 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "core/Applicazione.h"
+#include "core/Errori.h"
+#include "core/Formato.h"
 #include "data/Connessione.h"
 #include "data/Istantanea.h"
-#include "shell/Applicazione.h"
-#include "shell/Formato.h"
-#include "shell/Module1.h"
 
 AAVisIncar::AAVisIncar(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

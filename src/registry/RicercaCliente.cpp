@@ -12,11 +12,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/Applicazione.h"
+#include "core/Errori.h"
+#include "core/Interaction.h"
 #include "data/Connessione.h"
 #include "data/Istantanea.h"
-#include "shell/Applicazione.h"
-#include "shell/Interaction.h"
-#include "shell/Module1.h"
 
 namespace {
 

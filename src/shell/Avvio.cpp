@@ -7,14 +7,16 @@
 #include <QStandardPaths>
 #include <QTranslator>
 
-#include "shell/Applicazione.h"
-#include "shell/Interaction.h"
+#include "core/Applicazione.h"
+#include "core/Interaction.h"
 #include "shell/MDIForm1.h"
+#include "widgets/QtInteraction.h"
 
 void PreparaApplicazione(QApplication& app) {
     QApplication::setOrganizationName(QStringLiteral("Quintavo"));
     QApplication::setApplicationName(titoloApplicazione());
     caricaRisorse();
+    installInteraction(std::make_unique<QtInteraction>());
     // Standard buttons read "Sì", "No", "Annulla" like every other text of the program.
     auto* qt = new QTranslator(&app);
     if (qt->load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"),

@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QTimer>
 
-#include "shell/Applicazione.h"
-#include "shell/Formato.h"
+#include "core/Applicazione.h"
+#include "core/Formato.h"
 
 namespace {
 // The small icons of the date and time panels, drawn rather than shipped.

@@ -19,22 +19,18 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "catalogue/Chiavi.h"
+#include "catalogue/ComandiCatalogo.h"
+#include "core/Applicazione.h"
+#include "core/Errori.h"
+#include "core/Formato.h"
+#include "core/Impostazioni.h"
+#include "core/Interaction.h"
 #include "data/Schema.h"
-#include "shell/Applicazione.h"
 #include "shell/BarraStato.h"
-#include "shell/Formato.h"
-#include "shell/Interaction.h"
 #include "shell/Manutenzione.h"
-#include "shell/Module1.h"
-#include "shell/Modulo1.h"
-#include "stock/CaricoScarico.h"
-#include "stock/InventarioMOD.h"
-#include "stock/InventarioVIS.h"
+#include "stock/ComandiMagazzino.h"
 
 namespace {
-MDIForm1* gIstanza = nullptr;
-
 const QStringList& comandiDati() {
     static const QStringList ids = {QStringLiteral("ID_Menu"),    QStringLiteral("ID_GestioneDati"),
                                     QStringLiteral("ID_Aiuto"),   QStringLiteral("ID_Carico"),
@@ -45,7 +41,6 @@ const QStringList& comandiDati() {
 }  // namespace
 
 MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
-    gIstanza = this;
     setObjectName(QStringLiteral("MDIForm1"));
     area_ = new QMdiArea(this);
     area_->setObjectName(QStringLiteral("area"));
@@ -54,17 +49,24 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
     creaComandi();
     setStatusBar(new BarraStato(this));
 
-    // The dispatcher table: identifier -> handler.
-    const auto voce = [this](const char* id, const char* nome, Gestore g) {
-        tabella_.insert(QString::fromLatin1(id), Voce{QString::fromLatin1(nome), g});
+    impostaOspite(this);
+    registraComandi();
+}
+
+MDIForm1::~MDIForm1() {
+    if (ospite() == this) impostaOspite(nullptr);
+}
+
+void MDIForm1::registraComandi() {
+    const auto voce = [this](const char* id, const char* nome, void (MDIForm1::*gestore)()) {
+        registro_.registra(QString::fromLatin1(id), QString::fromLatin1(nome),
+                           [this, gestore] { (this->*gestore)(); });
     };
     voce("ID_Menu", "nessunaAzione", &MDIForm1::nessunaAzione);
     voce("ID_GestioneDati", "nessunaAzione", &MDIForm1::nessunaAzione);
     voce("ID_Aiuto", "nessunaAzione", &MDIForm1::nessunaAzione);
     voce("ID_Inventario", "nessunaAzione", &MDIForm1::nessunaAzione);
     voce("ID_Scadenze", "apriScadenze", &MDIForm1::apriScadenze);
-    voce("ID_VisualizzaCampionario", "apriCampionario", &MDIForm1::apriCampionario);
-    voce("ID_Visualizza", "apriMovimenti", &MDIForm1::apriMovimenti);
     voce("ID_Configurazione", "apriConfigurazione", &MDIForm1::apriConfigurazione);
     voce("ID_Backup", "apriBackup", &MDIForm1::apriBackup);
     voce("ID_Compattamento", "Compattamento", &MDIForm1::Compattamento);
@@ -73,24 +75,21 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
     voce("ID_VisualGuadagni", "apriStoricoVendite", &MDIForm1::apriStoricoVendite);
     voce("ID_AnagraficaAzienda", "apriAzienda", &MDIForm1::apriAzienda);
     voce("ID_AnagraficaFornitori", "apriFornitori", &MDIForm1::apriFornitori);
-    voce("ID_AnagraficaProdotti", "apriProdotti", &MDIForm1::apriProdotti);
     voce("ID_StampeRiepilogative", "Stampe", &MDIForm1::Stampe);
     voce("ID_Documentazione", "apriGuida", &MDIForm1::apriGuida);
     voce("ID_Supporto", "apriGuida", &MDIForm1::apriGuida);
     voce("ID_Informazioni", "apriInformazioni", &MDIForm1::apriInformazioni);
     voce("ID_Versione", "apriVersione", &MDIForm1::apriVersione);
-    voce("ID_Carico", "apriCarico", &MDIForm1::apriCarico);
-    voce("ID_Scarico", "apriScarico", &MDIForm1::apriScarico);
     voce("ID_Stampa", "apriEtichette", &MDIForm1::apriEtichette);
     voce("ID_Password", "passwordCaricoScarico", &MDIForm1::passwordCaricoScarico);
-}
 
-MDIForm1::~MDIForm1() {
-    if (gIstanza == this) gIstanza = nullptr;
-}
+    // The windows' own commands.
+    registraComandiCatalogo(registro_, *this);
+    registraComandiMagazzino(registro_, *this);
 
-MDIForm1* MDIForm1::istanza() {
-    return gIstanza;
+    // The stock-operations password guards loading, unloading and the movement log.
+    for (const char* id : {"ID_Carico", "ID_Scarico", "ID_Visualizza"})
+        registro_.proteggi(QString::fromLatin1(id), [this] { return controlloCaricoScarico(); });
 }
 
 QAction* MDIForm1::nuovoComando(const QString& id, const QString& caption, const QString& tip) {
@@ -188,10 +187,9 @@ QStringList MDIForm1::identificatori() const {
 }
 
 void MDIForm1::Esegui(const QString& id) {
-    const auto it = tabella_.constFind(id);
-    if (it == tabella_.constEnd()) return;  // any other identifier: nothing
-    emit comandoInviato(id, it->nome);
-    (this->*(it->gestore))();
+    if (!registro_.contiene(id)) return;  // any other identifier: nothing
+    emit comandoInviato(id, registro_.nomeGestore(id));
+    registro_.esegui(id);
 }
 
 void MDIForm1::DisabilitaComandi() {
@@ -204,19 +202,22 @@ void MDIForm1::AbilitaComandi() {
         if (QAction* a = comando(id)) a->setEnabled(true);
 }
 
-void DisabilitaComandi() {
-    if (MDIForm1* m = MDIForm1::istanza()) m->DisabilitaComandi();
-}
-
-void AbilitaComandi() {
-    if (MDIForm1* m = MDIForm1::istanza()) m->AbilitaComandi();
-}
-
 void MDIForm1::apriFiglia(QWidget* finestra) {
     finestra->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sub = area_->addSubWindow(finestra);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     finestra->show();
+}
+
+QWidget* MDIForm1::portaAvanti(const QString& nome) {
+    for (QMdiSubWindow* sub : area_->subWindowList()) {
+        QWidget* w = sub->widget();
+        if (!w || w->objectName() != nome) continue;
+        area_->setActiveSubWindow(sub);
+        sub->raise();
+        return w;
+    }
+    return nullptr;
 }
 
 // ---------------------------------------------------------------- start-up
@@ -346,64 +347,8 @@ void MDIForm1::apriGuida() {
                  QStringLiteral("Guida non disponibile."), MsgButtons::Ok);
 }
 
-void MDIForm1::apriMovimenti() {
-    if (!controlloCaricoScarico()) return;
-    if (ui().message(this, MsgIcon::None, titoloApplicazione(),
-                     QStringLiteral("ATTENZIONE LE MODIFICHE IN QUESTA SEZIONE NON POTRANNO PIU' "
-                                    "ESSERE ANNULLATE.\r\nCONTINUARE UGUALMENTE ?"),
-                     MsgButtons::YesNo) != MsgResult::Yes)
-        return;
-    try {
-        auto* finestra = new InventarioVIS;
-        apriFiglia(finestra);
-        finestra->mostraMassimizzata();
-        DisabilitaComandi();
-    } catch (const Errore& e) {
-        SegnalaErrore(e, this);
-    }
-}
-
-void MDIForm1::apriProdotti() {
-    GiaAttivato = false;
-    // The product card switches the commands off itself, on its first activation.
-    if (Chiavi* scheda = Chiavi::crea()) {
-        apriFiglia(scheda);
-        scheda->ingrandisci();
-    }
-}
-
-void MDIForm1::apriCarico() {
-    apriCaricoScarico(QStringLiteral("CARICO PRODOTTI"));
-}
-void MDIForm1::apriScarico() {
-    apriCaricoScarico(QStringLiteral("SCARICO PRODOTTI"));
-}
-
-void MDIForm1::apriCaricoScarico(const QString& caption) {
-    if (!controlloCaricoScarico()) return;
-    try {
-        // The window reads its mode from the caption.
-        CaricoScarico finestra(this);
-        finestra.setWindowTitle(caption);
-        finestra.exec();
-    } catch (const Errore& e) {
-        SegnalaErrore(e, this);
-    }
-}
-
 void MDIForm1::apriScadenze() {
     mostraScadenze(true);
-}
-
-void MDIForm1::apriCampionario() {
-    try {
-        auto* finestra = new InventarioMOD;
-        apriFiglia(finestra);
-        finestra->mostraMassimizzata();
-        DisabilitaComandi();
-    } catch (const Errore& e) {
-        SegnalaErrore(e, this);
-    }
 }
 
 // Windows that later parts of the program bring; until then these do nothing.

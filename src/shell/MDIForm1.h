@@ -4,6 +4,9 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include "widgets/Comandi.h"
+#include "widgets/Ospite.h"
+
 class QAction;
 class QLabel;
 class QMdiArea;
@@ -12,25 +15,23 @@ class QTimer;
 
 // The main window: a frame that holds the data windows, its menu toolbar and the command
 // dispatcher through which every user command enters as an "ID_" identifier.
-class MDIForm1 : public QMainWindow {
+class MDIForm1 : public QMainWindow, public Ospite {
     Q_OBJECT
 public:
     explicit MDIForm1(QWidget* parent = nullptr);
     ~MDIForm1() override;
-
-    // The single main window, or nullptr before it exists / after it is gone.
-    static MDIForm1* istanza();
 
     // Runs the start-up sequence; the command line is the program's arguments without the
     // program name. False when the program must end (start-up password refused).
     bool avvia(const QStringList& argomenti);
 
     // Delivers a tool's identifier to the dispatcher (case-sensitive).
-    void Esegui(const QString& identificatore);
+    void Esegui(const QString& identificatore) override;
 
     // The seven tools that data windows switch off while they are open.
-    void DisabilitaComandi();
-    void AbilitaComandi();
+    void DisabilitaComandi() override;
+    void AbilitaComandi() override;
+    QWidget* finestraPrincipale() override { return this; }
     // Opens the product-list printing dialog, modal.
     void Stampe();
 
@@ -38,7 +39,9 @@ public:
     QStringList identificatori() const;
     QMdiArea* area() const { return area_; }
     // Shows a data window inside the frame; it is deleted when it closes.
-    void apriFiglia(QWidget* finestra);
+    void apriFiglia(QWidget* finestra) override;
+    QWidget* portaAvanti(const QString& nome) override;
+    RegistroComandi& registro() { return registro_; }
 
     // Exit by command ("ID_Uscita"): asks when "Uscita" is "1".
     void Uscita();
@@ -55,12 +58,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    using Gestore = void (MDIForm1::*)();
-    struct Voce {
-        QString nome;
-        Gestore gestore;
-    };
-
     void creaComandi();
     void componiSfondo();
     QAction* nuovoComando(const QString& id, const QString& caption, const QString& tip = {});
@@ -68,11 +65,10 @@ private:
     void terminaProgramma();
     void cancellaTemporanei();
 
-    // Command handlers, one per action of the dispatcher table.
+    // The shell's own commands; each folder of windows registers its own.
+    void registraComandi();
     void nessunaAzione();
     void apriScadenze();
-    void apriCampionario();
-    void apriMovimenti();
     void apriConfigurazione();
     void apriBackup();
     void Compattamento();
@@ -80,12 +76,9 @@ private:
     void apriStoricoVendite();
     void apriAzienda();
     void apriFornitori();
-    void apriProdotti();
     void apriGuida();
     void apriInformazioni();
     void apriVersione();
-    void apriCarico();
-    void apriScarico();
     void apriEtichette();
     void passwordCaricoScarico();
 
@@ -94,15 +87,10 @@ private:
     void mostraSplash();
     void mostraScadenze(bool apertoDaUtente);
     bool controlloCaricoScarico();
-    void apriCaricoScarico(const QString& caption);
 
     QMdiArea* area_ = nullptr;
     QHash<QString, QAction*> comandi_;
     QStringList ordine_;
-    QHash<QString, Voce> tabella_;
+    RegistroComandi registro_;
     bool terminato_ = false;
 };
-
-// Shorthands for data windows: act on the main window when there is one.
-void DisabilitaComandi();
-void AbilitaComandi();

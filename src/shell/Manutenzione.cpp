@@ -7,12 +7,12 @@
 #include <QProgressDialog>
 #include <memory>
 
+#include "core/Applicazione.h"
+#include "core/Errori.h"
+#include "core/Formato.h"
+#include "core/Interaction.h"
 #include "data/Connessione.h"
 #include "data/FileArchivio.h"
-#include "shell/Applicazione.h"
-#include "shell/Formato.h"
-#include "shell/Interaction.h"
-#include "shell/Module1.h"
 
 namespace Manutenzione {
 

@@ -18,11 +18,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "shell/Applicazione.h"
-#include "shell/Formato.h"
-#include "shell/Interaction.h"
-#include "shell/Module1.h"
-#include "shell/Modulo1.h"
+#include "core/Applicazione.h"
+#include "core/Errori.h"
+#include "core/Formato.h"
+#include "core/Impostazioni.h"
+#include "core/Interaction.h"
 #include "stock/LettoreSeriale.h"
 #include "stock/ListaCorrente.h"
 

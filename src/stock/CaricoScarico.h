@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
+#include "core/Denaro.h"
 #include "data/Connessione.h"
-#include "shell/Denaro.h"
 #include "stock/PannelliProdotto.h"
 
 class QCheckBox;

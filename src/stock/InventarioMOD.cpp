@@ -13,12 +13,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/Applicazione.h"
+#include "core/Errori.h"
+#include "core/Formato.h"
+#include "core/Interaction.h"
 #include "data/Istantanea.h"
-#include "shell/Applicazione.h"
-#include "shell/Formato.h"
-#include "shell/Interaction.h"
-#include "shell/Module1.h"
-#include "stock/Allineamento.h"
+#include "widgets/Allineamento.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/Applicazione.h"
+#include "core/Errori.h"
+#include "core/Formato.h"
+#include "core/Interaction.h"
 #include "data/ModelloFinestra.h"
-#include "shell/Applicazione.h"
-#include "shell/Formato.h"
-#include "shell/Interaction.h"
-#include "shell/Module1.h"
-#include "stock/Allineamento.h"
+#include "widgets/Allineamento.h"
 
 namespace {
 // Columns by the fields' stored order.
@@ -29,6 +29,9 @@ InventarioVIS::InventarioVIS(QWidget* parent)
     modello_->convalida = [this](int, int colonna, const QVariant& valore) {
         return convalida(colonna, valore);
     };
+    connect(modello_, &ModelloFinestra::valoreRifiutato, this, [this](const QString& testo) {
+        messaggio(testo, MsgIcon::Exclamation, MsgButtons::Ok, this);
+    });
 
     griglia_ = new QTableView(this);
     griglia_->setObjectName(QStringLiteral("Griglia"));
@@ -111,13 +114,13 @@ void InventarioVIS::eliminaRiga() {
     const int riga = griglia_->currentIndex().row();
     if (riga < 0) return;
     const QString tipo = modello_->valore(riga, kTipo).toString();
-    const QString data =
+    const QString giorno =
         Formato::data(QDate::fromString(modello_->valore(riga, kData).toString(), Qt::ISODate));
     const QString codice = Formato::codice(modello_->valore(riga, kCodice).toLongLong());
     if (messaggio(QStringLiteral("Eliminare il movimento \"%1\" del %2, prodotto %3?\r\n"
                                  "L'operazione non potrà essere annullata; la giacenza del "
                                  "prodotto non cambia.")
-                      .arg(tipo, data, codice),
+                      .arg(tipo, giorno, codice),
                   MsgIcon::Question, MsgButtons::YesNo, this) != MsgResult::Yes)
         return;
     modello_->removeRows(riga, 1);

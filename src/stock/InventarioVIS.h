@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "data/Connessione.h"
-#include "stock/FinestraDati.h"
+#include "widgets/FinestraDati.h"
 
 class QTableView;
 class ModelloFinestra;

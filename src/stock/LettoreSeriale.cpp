@@ -1,19 +1,12 @@
 #include "stock/LettoreSeriale.h"
 
-#include <QRegularExpression>
+#include "core/PortaSeriale.h"
 
 namespace {
 // A reader's line ends with CR LF; some readers send only CR or only LF, so either ends a
 // code and the empty pieces between them are skipped.
 bool fineRiga(char c) {
     return c == '\r' || c == '\n';
-}
-
-// What the port setting may hold besides a path: "3" or "COM3".
-const QRegularExpression& numeroPorta() {
-    static const QRegularExpression re(QStringLiteral("^(?:COM)?([1-9][0-9]?)$"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return re;
 }
 }  // namespace
 
@@ -27,11 +20,7 @@ LettoreSeriale::~LettoreSeriale() {
 }
 
 QString LettoreSeriale::percorsoPorta(const QString& impostazione) {
-    const QString s = impostazione.trimmed();
-    if (s.startsWith(QLatin1Char('/'))) return s;
-    const auto m = numeroPorta().match(s);
-    if (!m.hasMatch()) return {};
-    return QStringLiteral("/dev/ttyS%1").arg(m.captured(1).toInt() - 1);
+    return percorsoPortaSeriale(impostazione);
 }
 
 bool LettoreSeriale::apri(const QString& impostazione) {

@@ -14,10 +14,7 @@ public:
     explicit LettoreSeriale(QObject* parent = nullptr);
     ~LettoreSeriale() override;
 
-    // The device the "Porta COM" setting names: "1" to "6" (the configuration dialog's
-    // choices; "COM1" is read as "1") are the machine's serial ports /dev/ttyS0 to /dev/ttyS5,
-    // any higher number continues the series; a setting that starts with "/" is the path of
-    // a device, such as /dev/ttyACM0 for a USB reader. Empty when the setting names nothing.
+    // The device the "Porta COM" setting names (see percorsoPortaSeriale).
     static QString percorsoPorta(const QString& impostazione);
 
     // Opens the port the setting names and greets the reader. False, with the reason in

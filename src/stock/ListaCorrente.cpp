@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "shell/Formato.h"
+#include "core/Formato.h"
 
 namespace {
 QLabel* intestazione(const QString& testo, QWidget* parent) {

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "shell/Denaro.h"
+#include "core/Denaro.h"
 
 class QLabel;
 class QListWidget;

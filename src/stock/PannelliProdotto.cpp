@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
-#include "shell/Formato.h"
+#include "core/Formato.h"
 
 namespace {
 struct Voce {

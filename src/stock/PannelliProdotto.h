@@ -5,7 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "shell/Denaro.h"
+#include "core/Denaro.h"
 
 class QLabel;
 

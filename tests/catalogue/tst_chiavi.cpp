@@ -18,13 +18,13 @@
 #include <functional>
 
 #include "catalogue/Chiavi.h"
+#include "core/Applicazione.h"
+#include "core/Impostazioni.h"
 #include "data/Connessione.h"
 #include "data/Schema.h"
 #include "registry/AAVisIncar.h"
 #include "registry/RicercaCliente.h"
-#include "shell/Applicazione.h"
 #include "shell/MDIForm1.h"
-#include "shell/Modulo1.h"
 #include "support/Fixture.h"
 
 namespace {

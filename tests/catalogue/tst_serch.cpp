@@ -8,9 +8,9 @@
 
 #include "catalogue/Chiavi.h"
 #include "catalogue/Serch.h"
+#include "core/Applicazione.h"
 #include "data/Connessione.h"
 #include "data/Schema.h"
-#include "shell/Applicazione.h"
 #include "shell/MDIForm1.h"
 #include "support/Fixture.h"
 

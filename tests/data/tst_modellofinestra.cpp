@@ -176,7 +176,9 @@ private slots:
         const char* campi[] = {"ID", "Data", "Tipo", "Importo", "Codice", "Modello"};
         const QVariant primaNelFile = nelFile(idInRiga(10), campi[colonna]);
 
-        if (!memorizzato.isValid()) Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        QStringList rifiuti;
+        connect(m.get(), &ModelloFinestra::valoreRifiutato, this,
+                [&](const QString& t) { rifiuti << t; });
         QCOMPARE(m->setData(cella, testo), memorizzato.isValid());
         if (memorizzato.isValid()) {
             QCOMPARE(nelFile(idInRiga(10), campi[colonna]), memorizzato);
@@ -186,8 +188,8 @@ private slots:
             altro.apri(QStringLiteral("Operazioni"));
             QCOMPARE(altro.data(altro.index(int(idInRiga(10)) - 1, colonna)).toString(), mostrato);
         } else {
-            QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Exclamation);
-            QVERIFY(Fixture::dialoghi().lastText().contains(testo));
+            QCOMPARE(rifiuti.size(), 1);
+            QVERIFY(rifiuti.first().contains(testo));
             QCOMPARE(nelFile(idInRiga(10), campi[colonna]), primaNelFile);
             QCOMPARE(m->data(cella).toString(), prima);
         }
@@ -204,10 +206,11 @@ private slots:
                 return QStringLiteral("Il tipo deve essere Carico o Scarico.");
             return QString();
         };
-        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        QStringList rifiuti;
+        connect(m.get(), &ModelloFinestra::valoreRifiutato, this,
+                [&](const QString& testo) { rifiuti << testo; });
         QVERIFY(!m->setData(m->index(3, 2), QStringLiteral("Reso")));
-        QCOMPARE(Fixture::dialoghi().lastText(),
-                 QStringLiteral("Il tipo deve essere Carico o Scarico."));
+        QCOMPARE(rifiuti, QStringList{QStringLiteral("Il tipo deve essere Carico o Scarico.")});
         QCOMPARE(nelFile(idInRiga(3), "Tipo").toString(), QStringLiteral("Carico"));
         QVERIFY(m->setData(m->index(3, 2), QStringLiteral("Scarico")));
         QCOMPARE(nelFile(idInRiga(3), "Tipo").toString(), QStringLiteral("Scarico"));

@@ -4,10 +4,10 @@
 
 #include "data/Connessione.h"
 #include "data/Istantanea.h"
-#include "data/Legame.h"
 #include "data/RecordSet.h"
 #include "data/Schema.h"
 #include "support/Fixture.h"
+#include "widgets/Legame.h"
 
 class TestRecordSet : public QObject {
     Q_OBJECT

@@ -5,11 +5,11 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include "core/Applicazione.h"
 #include "data/Connessione.h"
 #include "data/Schema.h"
 #include "registry/AAVisIncar.h"
 #include "registry/RicercaCliente.h"
-#include "shell/Applicazione.h"
 #include "support/Fixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include "shell/Applicazione.h"
-#include "shell/Module1.h"
+#include "core/Applicazione.h"
+#include "core/Errori.h"
 #include "support/Fixture.h"
 
 class TestErrori : public QObject {

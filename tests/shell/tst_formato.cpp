@@ -1,6 +1,6 @@
 #include <QLocale>
 
-#include "shell/Formato.h"
+#include "core/Formato.h"
 #include "support/Fixture.h"
 
 class TestFormato : public QObject {

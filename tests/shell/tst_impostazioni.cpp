@@ -1,7 +1,7 @@
 #include <QFile>
 #include <QSettings>
 
-#include "shell/Modulo1.h"
+#include "core/Impostazioni.h"
 #include "support/Fixture.h"
 
 class TestImpostazioni : public QObject {

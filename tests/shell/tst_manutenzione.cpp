@@ -6,10 +6,10 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "core/Formato.h"
 #include "data/Connessione.h"
 #include "data/FileArchivio.h"
 #include "data/Schema.h"
-#include "shell/Formato.h"
 #include "shell/MDIForm1.h"
 #include "shell/Manutenzione.h"
 #include "support/Fixture.h"

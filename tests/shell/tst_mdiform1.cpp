@@ -9,11 +9,11 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include "core/Applicazione.h"
+#include "core/Impostazioni.h"
 #include "data/Schema.h"
-#include "shell/Applicazione.h"
 #include "shell/Avvio.h"
 #include "shell/MDIForm1.h"
-#include "shell/Modulo1.h"
 #include "support/Fixture.h"
 
 namespace {

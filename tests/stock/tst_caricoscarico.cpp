@@ -11,9 +11,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "core/Formato.h"
 #include "data/Connessione.h"
 #include "data/Schema.h"
-#include "shell/Formato.h"
 #include "shell/MDIForm1.h"
 #include "stock/CaricoScarico.h"
 #include "support/Fixture.h"

@@ -8,9 +8,9 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "core/Formato.h"
 #include "data/Connessione.h"
 #include "data/Schema.h"
-#include "shell/Formato.h"
 #include "shell/MDIForm1.h"
 #include "stock/InventarioMOD.h"
 #include "support/Fixture.h"
@@ -263,8 +263,13 @@ private slots:
         QTest::mouseClick(trova<QToolButton>(w, "AnnoSuccessivo"), Qt::LeftButton);
         QTest::mouseClick(trova<QToolButton>(w, "AnnoSuccessivo"), Qt::LeftButton);
         QCOMPARE(testo(w, "AnnoCampionario"), QStringLiteral("2028"));
-        // Another window becomes active, then this one again.
+        // A second command for the open window only brings it forward.
         m.Esegui(QStringLiteral("ID_VisualizzaCampionario"));
+        QCOMPARE(m.area()->subWindowList().size(), 1);
+        QCOMPARE(m.area()->activeSubWindow(), sub);
+        // Another window becomes active, then this one again.
+        Fixture::dialoghi().answerMessage(MsgResult::Yes);
+        m.Esegui(QStringLiteral("ID_Visualizza"));
         QCOMPARE(m.area()->subWindowList().size(), 2);
         QVERIFY(m.area()->activeSubWindow() != sub);
         QCOMPARE(testo(w, "AnnoCampionario"), QStringLiteral("2028"));

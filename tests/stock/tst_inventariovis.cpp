@@ -6,10 +6,10 @@
 #include <QMdiSubWindow>
 #include <QTableView>
 
+#include "core/Applicazione.h"
 #include "data/Connessione.h"
 #include "data/ModelloFinestra.h"
 #include "data/Schema.h"
-#include "shell/Applicazione.h"
 #include "shell/MDIForm1.h"
 #include "stock/InventarioVIS.h"
 #include "support/Fixture.h"

@@ -9,10 +9,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include "core/Formato.h"
+#include "core/Impostazioni.h"
 #include "data/Connessione.h"
 #include "data/Schema.h"
-#include "shell/Formato.h"
-#include "shell/Modulo1.h"
 #include "stock/CaricoScarico.h"
 #include "stock/LettoreSeriale.h"
 #include "support/Fixture.h"

@@ -5,8 +5,8 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
-#include "shell/Applicazione.h"
-#include "shell/Modulo1.h"
+#include "core/Applicazione.h"
+#include "core/Impostazioni.h"
 
 namespace Fixture {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <variant>
 
-#include "shell/Interaction.h"
+#include "core/Interaction.h"
 
 // The seam tests install: every question is recorded, and answered from a queue that the
 // test fills beforehand. A question nobody expected, or of another kind than the one

@@ -1,4 +1,4 @@
-#include "shell/Denaro.h"
+#include "core/Denaro.h"
 
 #include <cmath>
 

@@ -36,7 +36,8 @@ public:
     virtual void beep() = 0;
 };
 
-// The seam in use; the Qt one unless something else was installed.
+// The seam in use. Nothing is installed by default: the program installs the Qt dialogs at
+// start-up, tests a script; asking before either ends the process at once.
 Interaction& ui();
 // Installs a new seam and returns the previous one.
 std::unique_ptr<Interaction> installInteraction(std::unique_ptr<Interaction> seam);

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "shell/Denaro.h"
+#include "core/Denaro.h"
 
 // Numbers, money and dates shown and read in the user's locale (QLocale()): decimal comma
 // and day/month/year in Italian settings.

@@ -1,4 +1,4 @@
-#include "shell/Formato.h"
+#include "core/Formato.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,10 +1,10 @@
-#include "shell/Modulo1.h"
+#include "core/Impostazioni.h"
 
 #include <QSettings>
 #include <QStringList>
 #include <memory>
 
-#include "shell/Applicazione.h"
+#include "core/Applicazione.h"
 
 QVariant ValoreImpostazione = QString();
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Interaction.h"
+#include "core/Interaction.h"
 
 // The seam the program installs: Qt's own standard dialogs.
 class QtInteraction final : public Interaction {

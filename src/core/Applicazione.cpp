@@ -1,4 +1,4 @@
-#include "shell/Applicazione.h"
+#include "core/Applicazione.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "stock/FinestraDati.h"
+#include "widgets/FinestraDati.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -7,24 +7,25 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "shell/MDIForm1.h"
+#include "widgets/Ospite.h"
 
-FinestraDati::FinestraDati(const QString& nome, const QString& caption, QWidget* parent)
+FinestraDati::FinestraDati(const QString& nome, const QString& caption, QWidget* parent,
+                           const QString& testoStampa)
     : QWidget(parent) {
     setObjectName(nome);
     setWindowTitle(caption);
 
-    auto* barra = new QToolBar(this);
-    barra->setObjectName(QStringLiteral("BarraStrumenti"));
-    barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    QAction* uscita = barra->addAction(QStringLiteral("Uscita"));
-    uscita->setObjectName(QStringLiteral("ID_Uscita"));
-    connect(uscita, &QAction::triggered, this, &FinestraDati::chiudi);
-    QAction* stampa = barra->addAction(QStringLiteral("Stampa"));
-    stampa->setObjectName(QStringLiteral("ID_Stampa"));  // nothing to print here
+    barra_ = new QToolBar(this);
+    barra_->setObjectName(QStringLiteral("BarraStrumenti"));
+    barra_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    uscita_ = barra_->addAction(QStringLiteral("Uscita"));
+    uscita_->setObjectName(QStringLiteral("ID_Uscita"));
+    connect(uscita_, &QAction::triggered, this, [this] { Uscita(); });
+    stampa_ = barra_->addAction(testoStampa);
+    stampa_->setObjectName(QStringLiteral("ID_Stampa"));
 
     corpo_ = new QVBoxLayout(this);
-    corpo_->setMenuBar(barra);
+    corpo_->setMenuBar(barra_);
 }
 
 QMdiSubWindow* FinestraDati::cornice() const {
@@ -33,7 +34,9 @@ QMdiSubWindow* FinestraDati::cornice() const {
 
 void FinestraDati::mostraMassimizzata() {
     if (QMdiSubWindow* sub = cornice()) {
+        // No control box: the window closes by its own "Uscita"; maximised, it cannot move.
         sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        sub->setSystemMenu(nullptr);
         sub->showMaximized();
     } else {
         showMaximized();

@@ -1,4 +1,4 @@
-#include "shell/Module1.h"
+#include "core/Errori.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -6,7 +6,7 @@
 #include <QHash>
 #include <QTimer>
 
-#include "shell/Interaction.h"
+#include "core/Interaction.h"
 
 QString DescrizioneErrore(int numero) {
     static const QHash<int, QString> testi = {

@@ -1,4 +1,4 @@
-#include "data/Legame.h"
+#include "widgets/Legame.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -9,24 +9,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include "core/Formato.h"
 #include "data/RecordSet.h"
-#include "shell/Formato.h"
-
-QString testoCampo(FormatoCampo formato, const QVariant& valore) {
-    if (valore.isNull()) return QString();
-    switch (formato) {
-        case FormatoCampo::Codice:
-            return Formato::codice(valore.toLongLong());
-        case FormatoCampo::Euro:
-            return Formato::euro(Denaro::daGrezzo(valore.toLongLong()));
-        case FormatoCampo::Data:
-            return Formato::data(QDate::fromString(valore.toString(), Qt::ISODate));
-        case FormatoCampo::Immagine:
-            return QString();
-        default:
-            return valore.toString();
-    }
-}
 
 Legame::Legame(RecordSet* recordSet, QObject* parent) : QObject(parent), rs_(recordSet) {
     connect(rs_, &RecordSet::primaDiSpostare, this, &Legame::consegna);
@@ -141,7 +125,7 @@ void Legame::consegna() {
             if (rs_->erroreDati)
                 rs_->erroreDati(e);
             else
-                SegnalaErrore(e);
+                riferisciErroreDati(e);
         }
     }
 }

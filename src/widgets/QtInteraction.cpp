@@ -1,4 +1,4 @@
-#include "shell/QtInteraction.h"
+#include "widgets/QtInteraction.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include "data/Valori.h"
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -12,20 +14,6 @@ class QPlainTextEdit;
 class QTextEdit;
 class QWidget;
 class RecordSet;
-
-// How a bound field is shown in its widget and read back from it.
-enum class FormatoCampo {
-    Testo,
-    Codice,  // "00000"
-    Euro,    // "##,##0.00"
-    Intero,
-    Data,      // dd/mm/yyyy
-    Immagine,  // a picture field, shown stretched in a QLabel
-};
-
-// A value as the file stores it (money in ten-thousandths, dates "YYYY-MM-DD"), shown in the
-// format; empty for an empty value or a picture.
-QString testoCampo(FormatoCampo formato, const QVariant& valore);
 
 // Shows the fields of a record set's current record in widgets, and hands the edits typed
 // into them back to the record set before it moves, reloads or closes, so that they are

@@ -1,7 +1,8 @@
-#include "shell/Interaction.h"
+#include "core/Interaction.h"
 
-#include "shell/Applicazione.h"
-#include "shell/QtInteraction.h"
+#include <QtGlobal>
+
+#include "core/Applicazione.h"
 
 namespace {
 std::unique_ptr<Interaction>& current() {
@@ -12,7 +13,9 @@ std::unique_ptr<Interaction>& current() {
 
 Interaction& ui() {
     auto& seam = current();
-    if (!seam) seam = std::make_unique<QtInteraction>();
+    // The program installs the Qt dialogs at start-up and tests their script: a question
+    // asked before either is a fault of the caller, never a reason to open a real dialog.
+    if (!seam) qFatal("Nessuna interazione installata");
     return *seam;
 }
 
