@@ -26,9 +26,12 @@
 #include "core/Impostazioni.h"
 #include "core/Interaction.h"
 #include "data/Schema.h"
+#include "registry/ComandiAnagrafiche.h"
 #include "shell/BarraStato.h"
 #include "shell/Manutenzione.h"
 #include "stock/ComandiMagazzino.h"
+#include "tools/ComandiStrumenti.h"
+#include "tools/Scadenze.h"
 
 namespace {
 const QStringList& comandiDati() {
@@ -66,15 +69,12 @@ void MDIForm1::registraComandi() {
     voce("ID_GestioneDati", "nessunaAzione", &MDIForm1::nessunaAzione);
     voce("ID_Aiuto", "nessunaAzione", &MDIForm1::nessunaAzione);
     voce("ID_Inventario", "nessunaAzione", &MDIForm1::nessunaAzione);
-    voce("ID_Scadenze", "apriScadenze", &MDIForm1::apriScadenze);
     voce("ID_Configurazione", "apriConfigurazione", &MDIForm1::apriConfigurazione);
     voce("ID_Backup", "apriBackup", &MDIForm1::apriBackup);
     voce("ID_Compattamento", "Compattamento", &MDIForm1::Compattamento);
     voce("ID_Recupero", "Recupero", &MDIForm1::Recupero);
     voce("ID_Uscita", "Uscita", &MDIForm1::Uscita);
     voce("ID_VisualGuadagni", "apriStoricoVendite", &MDIForm1::apriStoricoVendite);
-    voce("ID_AnagraficaAzienda", "apriAzienda", &MDIForm1::apriAzienda);
-    voce("ID_AnagraficaFornitori", "apriFornitori", &MDIForm1::apriFornitori);
     voce("ID_StampeRiepilogative", "Stampe", &MDIForm1::Stampe);
     voce("ID_Documentazione", "apriGuida", &MDIForm1::apriGuida);
     voce("ID_Supporto", "apriGuida", &MDIForm1::apriGuida);
@@ -86,6 +86,8 @@ void MDIForm1::registraComandi() {
     // The windows' own commands.
     registraComandiCatalogo(registro_, *this);
     registraComandiMagazzino(registro_, *this);
+    registraComandiAnagrafiche(registro_, *this);
+    registraComandiStrumenti(registro_, *this);
 
     // The stock-operations password guards loading, unloading and the movement log.
     for (const char* id : {"ID_Carico", "ID_Scarico", "ID_Visualizza"})
@@ -347,10 +349,6 @@ void MDIForm1::apriGuida() {
                  QStringLiteral("Guida non disponibile."), MsgButtons::Ok);
 }
 
-void MDIForm1::apriScadenze() {
-    mostraScadenze(true);
-}
-
 // Windows that later parts of the program bring; until then these do nothing.
 void MDIForm1::apriConfigurazione() {}
 void MDIForm1::apriBackup() {}
@@ -361,8 +359,6 @@ void MDIForm1::Recupero() {
     Manutenzione::Recupero(this);
 }
 void MDIForm1::apriStoricoVendite() {}
-void MDIForm1::apriAzienda() {}
-void MDIForm1::apriFornitori() {}
 void MDIForm1::apriInformazioni() {}
 void MDIForm1::apriVersione() {}
 void MDIForm1::apriEtichette() {}
@@ -373,7 +369,7 @@ bool MDIForm1::passwordAvvio() {
 }
 void MDIForm1::mostraSplash() {}
 void MDIForm1::mostraScadenze(bool apertoDaUtente) {
-    Q_UNUSED(apertoDaUtente);
+    MostraScadenze(this, apertoDaUtente);
 }
 bool MDIForm1::controlloCaricoScarico() {
     return true;

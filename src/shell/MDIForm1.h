@@ -41,6 +41,7 @@ public:
     // Shows a data window inside the frame; it is deleted when it closes.
     void apriFiglia(QWidget* finestra) override;
     QWidget* portaAvanti(const QString& nome) override;
+    void componiSfondo() override;
     RegistroComandi& registro() { return registro_; }
 
     // Exit by command ("ID_Uscita"): asks when "Uscita" is "1".
@@ -59,7 +60,6 @@ protected:
 
 private:
     void creaComandi();
-    void componiSfondo();
     QAction* nuovoComando(const QString& id, const QString& caption, const QString& tip = {});
     bool chiediUscita();
     void terminaProgramma();
@@ -68,14 +68,11 @@ private:
     // The shell's own commands; each folder of windows registers its own.
     void registraComandi();
     void nessunaAzione();
-    void apriScadenze();
     void apriConfigurazione();
     void apriBackup();
     void Compattamento();
     void Recupero();
     void apriStoricoVendite();
-    void apriAzienda();
-    void apriFornitori();
     void apriGuida();
     void apriInformazioni();
     void apriVersione();

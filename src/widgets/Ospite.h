@@ -22,6 +22,9 @@ public:
     // The open data window with this object name, brought to the front; nullptr when none is
     // open. Each data window exists once: a command for an open one only shows it again.
     virtual QWidget* portaAvanti(const QString& nome) = 0;
+    // Composes the background again from the program folder's picture "logo" (the company
+    // window has just replaced it). Nothing by default: a host without a background.
+    virtual void componiSfondo() {}
 };
 
 // The host in use, or nullptr when the program has none (a window tested on its own).

@@ -11,10 +11,12 @@
 
 #include "core/Applicazione.h"
 #include "core/Impostazioni.h"
+#include "data/Connessione.h"
 #include "data/Schema.h"
 #include "shell/Avvio.h"
 #include "shell/MDIForm1.h"
 #include "support/Fixture.h"
+#include "tools/Scadenze.h"
 
 namespace {
 void tocca(const QString& nome) {
@@ -68,7 +70,7 @@ private slots:
         }
         MDIForm1 w;
         // Not a first start: the shipped logo is not copied again.
-        tocca(QStringLiteral("Archivio.mdb"));
+        Schema::CreaArchivi();
         QVERIFY(w.avvia({}));
         const QImage img = w.area()->background().textureImage();
         QVERIFY(!img.isNull());
@@ -80,6 +82,37 @@ private slots:
         for (int y = 0; y < img.height() && !colorato; ++y)
             colorato = img.pixelColor(img.width() / 2, y) != QColor(Qt::white);
         QCOMPARE(colorato, logo == "png");
+    }
+
+    void sfondoCompostoDiNuovo() {
+        Schema::CreaArchivi();
+        MDIForm1 w;
+        QVERIFY(w.avvia({}));
+        QVERIFY(!esiste(QStringLiteral("logo")));
+        const QImage bianco = w.area()->background().textureImage();
+        // The company window replaced the logo and asks the host for a new background.
+        Fixture::copiaInCartella(QStringLiteral(":/logo.png"), QStringLiteral("logo"));
+        static_cast<Ospite&>(w).componiSfondo();
+        QVERIFY(w.area()->background().textureImage() != bianco);
+    }
+
+    void scadenzeAllAvvio() {
+        Schema::CreaArchivi();
+        {
+            const Connessione c(Archivio());
+            c.esegui(QStringLiteral("INSERT INTO Scadenze VALUES (?, 'Versare IVA')"),
+                     {Orologio::oggi().addDays(1).toString(Qt::ISODate)});
+        }
+        MDIForm1 w;
+        QStringList viste;
+        QTimer::singleShot(0, &w, [&viste] {
+            auto* s = qobject_cast<Scadenze*>(QApplication::activeModalWidget());
+            if (!s) return;
+            viste = s->righe();
+            s->close();
+        });
+        QVERIFY(w.avvia({}));
+        QCOMPARE(viste, QStringList{QStringLiteral("DOMANI: Versare IVA")});
     }
 
     void comandi_data() {
@@ -135,6 +168,8 @@ private slots:
         // The maintenance commands ask first; No leaves everything as it is.
         if (id == QStringLiteral("ID_Compattamento") || id == QStringLiteral("ID_Recupero"))
             Fixture::dialoghi().answerMessage(MsgResult::No);
+        // Nothing falls due in the new archive: the deadlines say so.
+        if (id == QStringLiteral("ID_Scadenze")) Fixture::dialoghi().answerMessage(MsgResult::Ok);
         a->trigger();
         if (a->menu()) w.Esegui(id);  // a menu title only opens its menu
         QCOMPARE(spy.size(), 1);
