@@ -27,6 +27,7 @@ ListaFornitori::ListaFornitori(const Connessione& archivio, RecordSet& fornitori
     griglia_->setSelectionMode(QAbstractItemView::SingleSelection);
     griglia_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     griglia_->setAlternatingRowColors(true);
+    griglia_->setWordWrap(false);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(caption);
