@@ -8,7 +8,6 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
 
@@ -17,6 +16,7 @@
 #include "data/Schema.h"
 #include "shell/Avvio.h"
 #include "shell/MDIForm1.h"
+#include "support/Controlli.h"
 #include "support/Fixture.h"
 
 namespace {
@@ -129,9 +129,7 @@ private slots:
         if (!tooltip.isEmpty()) QCOMPARE(a->toolTip(), tooltip);
         // The windows the commands open find their files; a modal one is closed at once.
         Schema::CreaArchivi();
-        QTimer::singleShot(0, &w, [] {
-            if (QWidget* m = QApplication::activeModalWidget()) m->close();
-        });
+        Controlli::chiudiModaleSeAperta();
         QSignalSpy spy(&w, &MDIForm1::comandoInviato);
         // The product card opens on its database files.
         if (id == QStringLiteral("ID_AnagraficaProdotti")) Schema::CreaArchivi();
