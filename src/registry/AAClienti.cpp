@@ -24,6 +24,8 @@
 #include "registry/ControlloCartelle.h"
 #include "registry/ListaFornitori.h"
 #include "registry/RicercaFornitori.h"
+#include "tools/CodiceFiscale.h"
+#include "tools/DIALER.h"
 #include "widgets/Legame.h"
 #include "widgets/Ospite.h"
 
@@ -450,21 +452,27 @@ void AAClienti::Chiama() {
                      MsgButtons::Ok);
         return;
     }
-    // DIALER: the dialer is handed the number and opened modally here:
-    //     DIALER dialer(this);
-    //     dialer.impostaNumero(numero);
-    //     dialer.exec();
+    try {
+        DIALER dialer(this);
+        dialer.impostaNumero(numero);
+        dialer.exec();
+    } catch (const Errore& e) {
+        SegnalaErrore(e, this);
+    }
 }
 
 void AAClienti::GeneraCodiceFiscale() {
-    // CODICEFISCALE: the calculator is opened here with the surname and the second field, and a
-    // code it gives back goes into the fiscal code box:
-    //     CodiceFiscale calcolo(this);
-    //     calcolo.impostaNominativo(campi_.value(QStringLiteral("Cognome"))->text(),
-    //                               campi_.value(QStringLiteral("Nome"))->text());
-    //     calcolo.exec();
-    //     if (const QString codice = calcolo.codiceDaScrivere(); !codice.isEmpty())
-    //         campi_.value(QStringLiteral("IVAFiscale"))->setText(codice);
+    try {
+        // A new calculator every time, so that each opening starts afresh.
+        CodiceFiscale calcolo(this);
+        calcolo.impostaNominativo(campi_.value(QStringLiteral("Cognome"))->text(),
+                                  campi_.value(QStringLiteral("Nome"))->text());
+        calcolo.exec();
+        const QString codice = calcolo.codiceDaScrivere();
+        if (!codice.isEmpty()) campi_.value(QStringLiteral("IVAFiscale"))->setText(codice);
+    } catch (const Errore& e) {
+        SegnalaErrore(e, this);
+    }
     if (QWidget* principale = finestraPrincipale()) principale->activateWindow();
 }
 

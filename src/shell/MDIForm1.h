@@ -44,6 +44,9 @@ public:
     void componiSfondo() override;
     RegistroComandi& registro() { return registro_; }
 
+    // The client area that puts a frame with these margins exactly over the screen.
+    static QRect geometriaInterna(const QRect& schermo, const QMargins& cornice);
+
     // Exit by command ("ID_Uscita"): asks when "Uscita" is "1".
     void Uscita();
     bool terminato() const { return terminato_; }
@@ -57,9 +60,11 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void creaComandi();
+    void collocaSulloSchermo();
     QAction* nuovoComando(const QString& id, const QString& caption, const QString& tip = {});
     bool chiediUscita();
     void terminaProgramma();
@@ -68,26 +73,19 @@ private:
     // The shell's own commands; each folder of windows registers its own.
     void registraComandi();
     void nessunaAzione();
-    void apriConfigurazione();
-    void apriBackup();
     void Compattamento();
     void Recupero();
     void apriStoricoVendite();
     void apriGuida();
-    void apriInformazioni();
-    void apriVersione();
     void apriEtichette();
-    void passwordCaricoScarico();
 
     // Start-up steps whose windows come later; each returns what the sequence needs.
-    bool passwordAvvio();
-    void mostraSplash();
     void mostraScadenze(bool apertoDaUtente);
-    bool controlloCaricoScarico();
 
     QMdiArea* area_ = nullptr;
     QHash<QString, QAction*> comandi_;
     QStringList ordine_;
     RegistroComandi registro_;
     bool terminato_ = false;
+    bool collocata_ = false;
 };

@@ -17,9 +17,12 @@
 #include "registry/AAAzienda.h"
 #include "registry/ComandiAnagrafiche.h"
 #include "support/Controlli.h"
+#include "support/DatiProva.h"
 #include "support/Fixture.h"
 #include "support/OspiteFinto.h"
 #include "widgets/Comandi.h"
+
+using Controlli::trova;
 
 namespace {
 
@@ -161,9 +164,9 @@ private slots:
         QTest::keyClicks(categorie, QStringLiteral("X"));
         QCOMPARE(categorie->model()->rowCount(), righe);
         // Stored as the window goes, and the commands come back.
-        const int abilitati = host->abilitati;
+        host->DisabilitaComandi();
         trova<QAction>(w.get(), "ID_Uscita")->trigger();
-        QCOMPARE(host->abilitati, abilitati + 1);
+        QVERIFY(host->comandiAttivi());
         QCOMPARE(societa("Telefono"), QStringLiteral("0321 445566"));
     }
 
@@ -299,7 +302,7 @@ private slots:
                                                QStringLiteral("Immagine GIF (*.GIF)"),
                                                QStringLiteral("Immagine JPG (*.JPG)")}));
         QCOMPARE(logo(), primo);
-        QCOMPARE(host->sfondi, 0);
+        QCOMPARE(host->sfondi(), 0);
 
         // Yes: the picture's bytes become "logo" and the background is composed again.
         Fixture::dialoghi().answerOpenFile(jpg);
@@ -308,7 +311,7 @@ private slots:
         QFile scelto(jpg);
         QVERIFY(scelto.open(QIODevice::ReadOnly));
         QCOMPARE(logo(), scelto.readAll());
-        QCOMPARE(host->sfondi, 1);
+        QCOMPARE(host->sfondi(), 1);
 
         // A file that is no picture is refused and the logo stays whole.
         const QString finto = immagini.filePath(QStringLiteral("finto.bmp"));
@@ -324,7 +327,7 @@ private slots:
             Fixture::dialoghi().lastText().contains(QStringLiteral("non contiene un'immagine")));
         QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Exclamation);
         QCOMPARE(logo(), scelto.seek(0) ? scelto.readAll() : QByteArray());
-        QCOMPARE(host->sfondi, 1);
+        QCOMPARE(host->sfondi(), 1);
     }
 
     void comandoApreUnaVolta() {
@@ -334,10 +337,8 @@ private slots:
         QVERIFY(registro.esegui(QStringLiteral("ID_AnagraficaAzienda")));
         QCOMPARE(registro.nomeGestore(QStringLiteral("ID_AnagraficaAzienda")),
                  QStringLiteral("apriAzienda"));
-        int aperte = 0;
-        for (QWidget* f : host->figlie()) aperte += f->objectName() == QStringLiteral("AAAzienda");
-        QCOMPARE(aperte, 1);
-        for (QWidget* f : host->figlie()) f->close();
+        QCOMPARE(host->figlie().count(QStringLiteral("AAAzienda")), 1);
+        host->cornice().closeAllSubWindows();
         QTRY_VERIFY(host->figlie().isEmpty());
     }
 };

@@ -16,9 +16,12 @@
 #include "registry/AAClienti.h"
 #include "registry/ComandiAnagrafiche.h"
 #include "support/Controlli.h"
+#include "support/DatiProva.h"
 #include "support/Fixture.h"
 #include "support/OspiteFinto.h"
 #include "widgets/Comandi.h"
+
+using Controlli::trova;
 
 namespace {
 
@@ -56,9 +59,11 @@ class TestAAClienti : public QObject {
     }
     void svuota() { c->esegui(QStringLiteral("DELETE FROM Incaricati")); }
     void fornitore(const QString& cognome, const QString& telefono = QStringLiteral("06 555")) {
-        c->esegui(QStringLiteral("INSERT INTO Incaricati (Cognome, Nome, Citta, Telefono) VALUES "
-                                 "(?, 'fax', 'Roma', ?)"),
-                  {cognome, telefono});
+        DatiProva::Fornitore(cognome)
+            .testo(QStringLiteral("Nome"), QStringLiteral("fax"))
+            .testo(QStringLiteral("Citta"), QStringLiteral("Roma"))
+            .testo(QStringLiteral("Telefono"), telefono)
+            .scrivi(*c);
     }
     qint64 codiceDi(const QString& cognome) const {
         return c
@@ -285,11 +290,11 @@ private slots:
                  QStringLiteral("Si desidera aggiungere una nuova cartella all'archivio ?"));
         QVERIFY(!w->inAggiunta());
 
-        const int disabilitati = host->disabilitati;
+        const int disabilitati = host->disattivazioni();
         Fixture::dialoghi().answerMessage(MsgResult::Yes);
         comando(*w, "ID_Aggiungi");
         QVERIFY(w->inAggiunta());
-        QCOMPARE(host->disabilitati, disabilitati + 1);
+        QCOMPARE(host->disattivazioni(), disabilitati + 1);
         // Protection off, a blank card without a code, only confirm and cancel.
         QVERIFY(!w->protetto());
         QVERIFY(!trova<QLineEdit>(w.get(), "Cognome")->isReadOnly());
@@ -360,10 +365,10 @@ private slots:
         QCOMPARE(citta->palette().color(QPalette::Base), QColor(0xE0, 0xE0, 0xE0));
         QCOMPARE(citta->text(), QStringLiteral("Milano"));
         // Stored when the window goes, and the commands come back.
-        const int abilitati = host->abilitati;
+        host->DisabilitaComandi();
         comando(*w, "ID_Uscita");
         QVERIFY(!w->isVisible());
-        QCOMPARE(host->abilitati, abilitati + 1);
+        QVERIFY(host->comandiAttivi());
         QCOMPARE(c->valore(QStringLiteral("SELECT Citta FROM Incaricati WHERE Cognome = ?"),
                            {QStringLiteral("Bianchi")})
                      .toString(),
@@ -406,19 +411,62 @@ private slots:
                  QStringLiteral("Chiama numero..."));
     }
 
+    void chiamataAlCompositore() {
+        auto w = apri();  // Bianchi, "06 555"
+        QString numero;
+        QString nome;
+        Controlli::suModale([&](QWidget* d) {
+            nome = d->objectName();
+            numero = trova<QLabel>(d, "NumeroDaComporre")->text();
+            Controlli::pulsante(d, "Esci")->click();
+        });
+        clic(*w, "Chiama");
+        QCOMPARE(nome, QStringLiteral("DIALER"));
+        QCOMPARE(numero, QStringLiteral("06 555"));
+    }
+
+    void codiceFiscaleNelCampo() {
+        auto w = apri();  // Bianchi, "fax" in the second field
+        QString cognome;
+        QString nomi;
+        Controlli::suModale([&](QWidget* d) {
+            cognome = trova<QLineEdit>(d, "Cognome")->text();
+            nomi = trova<QLineEdit>(d, "Nome")->text();
+            QTest::keyClicks(trova<QLineEdit>(d, "DataNascita"), QStringLiteral("01/02/1970"));
+            QLineEdit* comune = trova<QLineEdit>(d, "Comune");
+            comune->setFocus();
+            for (const QChar ch : QStringLiteral("roma")) {
+                QTest::sendKeyEvent(QTest::Press, comune, Qt::Key_unknown, QString(ch), {});
+                QTest::sendKeyEvent(QTest::Release, comune, Qt::Key_unknown, QString(ch), {});
+            }
+            Controlli::pulsante(d, "Elabora")->click();
+            Fixture::dialoghi().answerMessage(MsgResult::Yes);
+            Controlli::pulsante(d, "Uscita")->click();
+        });
+        clic(*w, "GenerazioneCodiceFiscale");
+        QCOMPARE(cognome, QStringLiteral("Bianchi"));
+        QCOMPARE(nomi, QStringLiteral("fax"));
+        const QString codice = testo(*w, "IVAFiscale");
+        QVERIFY2(codice.startsWith(QStringLiteral("BNCFXA70B01H501")), qPrintable(codice));
+        // Stored with the supplier when the window moves on.
+        clic(*w, "Successivo");
+        QCOMPARE(c->valore(QStringLiteral("SELECT IVAFiscale FROM Incaricati WHERE Cognome = ?"),
+                           {QStringLiteral("Bianchi")})
+                     .toString(),
+                 codice);
+    }
+
     void comandoApreUnaVolta() {
         RegistroComandi registro;
         registraComandiAnagrafiche(registro, *host);
-        const int disabilitati = host->disabilitati;
+        const int disabilitati = host->disattivazioni();
         QVERIFY(registro.esegui(QStringLiteral("ID_AnagraficaFornitori")));
         QCOMPARE(registro.nomeGestore(QStringLiteral("ID_AnagraficaFornitori")),
                  QStringLiteral("apriFornitori"));
         QVERIFY(registro.esegui(QStringLiteral("ID_AnagraficaFornitori")));
-        int aperte = 0;
-        for (QWidget* f : host->figlie()) aperte += f->objectName() == QStringLiteral("AAClienti");
-        QCOMPARE(aperte, 1);
-        QCOMPARE(host->disabilitati, disabilitati + 1);
-        for (QWidget* f : host->figlie()) f->close();
+        QCOMPARE(host->figlie().count(QStringLiteral("AAClienti")), 1);
+        QCOMPARE(host->disattivazioni(), disabilitati + 1);
+        host->cornice().closeAllSubWindows();
         QTRY_VERIFY(host->figlie().isEmpty());
     }
 };

@@ -1,33 +1,54 @@
 #include "support/OspiteFinto.h"
 
-OspiteFinto::OspiteFinto() {
-    principale_.setObjectName(QStringLiteral("PrincipaleFinta"));
+#include <QMdiSubWindow>
+
+OspiteFinto::OspiteFinto() : precedente_(ospite()) {
+    cornice_.setObjectName(QStringLiteral("OspiteFinto"));
+    cornice_.resize(1024, 768);
+    cornice_.show();
     impostaOspite(this);
 }
 
 OspiteFinto::~OspiteFinto() {
-    for (const QPointer<QWidget>& f : std::as_const(figlie_)) delete f.data();
-    if (ospite() == this) impostaOspite(nullptr);
+    // The children close while the host can still hear about it.
+    cornice_.closeAllSubWindows();
+    if (ospite() == this) impostaOspite(precedente_);
+}
+
+void OspiteFinto::DisabilitaComandi() {
+    attivi_ = false;
+    ++disattivazioni_;
+}
+
+void OspiteFinto::AbilitaComandi() {
+    attivi_ = true;
+}
+
+void OspiteFinto::Esegui(const QString& identificatore) {
+    eseguiti_ << identificatore;
+    registro_.esegui(identificatore);
 }
 
 void OspiteFinto::apriFiglia(QWidget* finestra) {
     finestra->setAttribute(Qt::WA_DeleteOnClose);
-    figlie_ << finestra;
+    QMdiSubWindow* sub = cornice_.addSubWindow(finestra);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
     finestra->show();
 }
 
 QWidget* OspiteFinto::portaAvanti(const QString& nome) {
-    for (QWidget* f : figlie()) {
-        if (f->objectName() != nome) continue;
-        f->raise();
-        return f;
+    for (QMdiSubWindow* sub : cornice_.subWindowList()) {
+        QWidget* w = sub->widget();
+        if (!w || w->objectName() != nome) continue;
+        cornice_.setActiveSubWindow(sub);
+        return w;
     }
     return nullptr;
 }
 
-QList<QWidget*> OspiteFinto::figlie() const {
-    QList<QWidget*> vive;
-    for (const QPointer<QWidget>& f : figlie_)
-        if (f) vive << f.data();
-    return vive;
+QStringList OspiteFinto::figlie() const {
+    QStringList nomi;
+    for (QMdiSubWindow* sub : cornice_.subWindowList())
+        if (sub->widget()) nomi << sub->widget()->objectName();
+    return nomi;
 }

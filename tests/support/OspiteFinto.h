@@ -1,37 +1,46 @@
 #pragma once
 
-#include <QList>
-#include <QPointer>
+#include <QMdiArea>
 #include <QStringList>
-#include <QWidget>
 
+#include "widgets/Comandi.h"
 #include "widgets/Ospite.h"
 
-// A host for windows tested without the main window: it counts what the windows ask of it,
-// shows their data windows as windows of their own and owns modal dialogs with a plain
-// widget. Installed as the program's host for its lifetime.
-class OspiteFinto : public Ospite {
+// A small host for window tests, in place of the main window: a frame of child windows, the
+// commands off or on, the identifiers delivered. It installs itself while it lives. Commands
+// registered in registro() run when delivered, as the main window's dispatcher runs them.
+class OspiteFinto final : public Ospite {
 public:
     OspiteFinto();
     ~OspiteFinto() override;
+    OspiteFinto(const OspiteFinto&) = delete;
+    OspiteFinto& operator=(const OspiteFinto&) = delete;
 
-    void DisabilitaComandi() override { ++disabilitati; }
-    void AbilitaComandi() override { ++abilitati; }
-    QWidget* finestraPrincipale() override { return &principale_; }
-    void Esegui(const QString& identificatore) override { eseguiti << identificatore; }
+    void DisabilitaComandi() override;
+    void AbilitaComandi() override;
+    QWidget* finestraPrincipale() override { return &cornice_; }
+    void Esegui(const QString& identificatore) override;
     void apriFiglia(QWidget* finestra) override;
     QWidget* portaAvanti(const QString& nome) override;
-    void componiSfondo() override { ++sfondi; }
+    void componiSfondo() override { ++sfondi_; }
 
-    // Data windows opened so far that are still alive.
-    QList<QWidget*> figlie() const;
-
-    int disabilitati = 0;
-    int abilitati = 0;
-    int sfondi = 0;
-    QStringList eseguiti;
+    QMdiArea& cornice() { return cornice_; }
+    RegistroComandi& registro() { return registro_; }
+    // Off after DisabilitaComandi until AbilitaComandi.
+    bool comandiAttivi() const { return attivi_; }
+    int disattivazioni() const { return disattivazioni_; }
+    // Times a window asked for the background to be composed again.
+    int sfondi() const { return sfondi_; }
+    const QStringList& eseguiti() const { return eseguiti_; }
+    // The open child windows' object names, in the frame's order.
+    QStringList figlie() const;
 
 private:
-    QWidget principale_;
-    QList<QPointer<QWidget>> figlie_;
+    QMdiArea cornice_;
+    RegistroComandi registro_;
+    QStringList eseguiti_;
+    bool attivi_ = true;
+    int disattivazioni_ = 0;
+    int sfondi_ = 0;
+    Ospite* precedente_ = nullptr;
 };

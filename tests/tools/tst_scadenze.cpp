@@ -6,11 +6,14 @@
 #include "data/Connessione.h"
 #include "data/Schema.h"
 #include "support/Controlli.h"
+#include "support/DatiProva.h"
 #include "support/Fixture.h"
 #include "support/OspiteFinto.h"
 #include "tools/ComandiStrumenti.h"
 #include "tools/Scadenze.h"
 #include "widgets/Comandi.h"
+
+using Controlli::trova;
 
 namespace {
 
@@ -131,17 +134,19 @@ private slots:
         // The window runs its own modal loop: looked at, then closed by "Uscita".
         QStringList viste;
         QString caption;
-        QTimer::singleShot(0, this, [&] {
-            auto* finestra = qobject_cast<Scadenze*>(QApplication::activeModalWidget());
+        QWidget* proprietaria = nullptr;
+        Controlli::suModale([&](QWidget* w) {
+            auto* finestra = qobject_cast<Scadenze*>(w);
             QVERIFY(finestra);
             viste = finestra->righe();
             caption = finestra->windowTitle();
-            QCOMPARE(finestra->parentWidget(), host.finestraPrincipale());
+            proprietaria = finestra->parentWidget();
             trova<QPushButton>(finestra, "Uscita")->click();
         });
         QVERIFY(registro.esegui(QStringLiteral("ID_Scadenze")));
         QCOMPARE(viste, QStringList{QStringLiteral("DOMANI: Affitto")});
         QCOMPARE(caption, QStringLiteral("Scadenze imminenti - Data odierna: 15/12/2026"));
+        QCOMPARE(proprietaria, host.finestraPrincipale());
 
         // Nothing due: from the menu the message, at start-up nothing at all.
         scrivi({});
