@@ -33,12 +33,9 @@ void PreparaApplicazione(QApplication& app) {
     QApplication::setApplicationName(titoloApplicazione());
     caricaRisorse();
     installInteraction(std::make_unique<QtInteraction>());
-<<<<<<< HEAD
     segnalaErroriDati();
-=======
     QApplication::setStyle(new Stile);
     QApplication::setWindowIcon(iconaProgramma());
->>>>>>> shell-accessi
     // Standard buttons read "Sì", "No", "Annulla" like every other text of the program.
     auto* qt = new QTranslator(&app);
     if (qt->load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"),
