@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -77,8 +78,14 @@ void suModale(std::function<void(QWidget*)> passi) {
 }
 
 void chiudiModaleSeAperta() {
+    // A dialog is ended rather than closed, as some offer no other way out than their own
+    // command.
     QTimer::singleShot(0, qApp, [] {
-        if (QWidget* m = QApplication::activeModalWidget()) m->close();
+        QWidget* m = QApplication::activeModalWidget();
+        if (auto* d = qobject_cast<QDialog*>(m))
+            d->done(QDialog::Rejected);
+        else if (m)
+            m->close();
     });
 }
 
