@@ -68,7 +68,7 @@ private slots:
         }
         MDIForm1 w;
         // Not a first start: the shipped logo is not copied again.
-        tocca(QStringLiteral("Archivio.mdb"));
+        Schema::CreaArchivi();
         QVERIFY(w.avvia({}));
         const QImage img = w.area()->background().textureImage();
         QVERIFY(!img.isNull());
