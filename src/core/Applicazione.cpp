@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "core/Errori.h"
+
 bool GiaAttivato = false;
 
 // The resources live in a static library, so they are registered by hand.
@@ -21,11 +23,25 @@ QString titoloApplicazione() {
     return QStringLiteral("Calzoria");
 }
 
+namespace {
+
+// The names in the folder equal to name but for the case of their letters.
+QStringList omonimi(const QString& cartella, const QString& name) {
+    QStringList trovati;
+    const QStringList tutti =
+        QDir(cartella).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& n : tutti)
+        if (n.compare(name, Qt::CaseInsensitive) == 0) trovati << n;
+    return trovati;
+}
+
+}  // namespace
+
 QString cartellaProgramma() {
     QString folder = qEnvironmentVariable("CALZORIA_DIR");
     if (folder.isEmpty()) {
         const QString exeDir = QCoreApplication::applicationDirPath();
-        if (!exeDir.isEmpty() && QFileInfo::exists(exeDir + QStringLiteral("/Archivio.mdb")))
+        if (!exeDir.isEmpty() && !omonimi(exeDir, QStringLiteral("Archivio.mdb")).isEmpty())
             folder = exeDir;
     }
     if (folder.isEmpty())
@@ -35,6 +51,23 @@ QString cartellaProgramma() {
 
 QString fileProgramma(const QString& name) {
     return cartellaProgramma() + QLatin1Char('/') + name;
+}
+
+QString trovaFileProgramma(const QString& name) {
+    const QString cartella = cartellaProgramma();
+    QStringList trovati = omonimi(cartella, name);
+    if (trovati.size() > 1) {
+        trovati.sort();
+        throw Errore(
+            NumeroErrore::FileEsistente,
+            QStringLiteral("Nella cartella del programma ci sono %1 file con il nome %2 "
+                           "scritto in modi diversi (%3): il programma non ne usa "
+                           "nessuno. Lasciare nella cartella solo quello con i dati del "
+                           "negozio, spostando gli altri in un'altra cartella, e "
+                           "ripetere l'operazione")
+                .arg(QString::number(trovati.size()), name, trovati.join(QStringLiteral(", "))));
+    }
+    return cartella + QLatin1Char('/') + (trovati.isEmpty() ? name : trovati.first());
 }
 
 namespace {

@@ -19,6 +19,11 @@ void caricaRisorse();
 
 // Full path of a file in the program folder.
 QString fileProgramma(const QString& name);
+// The file of the program folder with this name whatever the case of its letters (a file
+// copied from another system may be "ARCHIVIO.MDB"); the full path under the name as given
+// when there is none. Throws Errore when the name is there in two spellings: the program
+// then uses neither, rather than guess which one holds the shop's data.
+QString trovaFileProgramma(const QString& name);
 
 // "Today" and "now" for every window; tests fix it.
 namespace Orologio {

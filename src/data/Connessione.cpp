@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlDriver>
@@ -10,6 +11,7 @@
 #include <QUuid>
 
 #include "core/Applicazione.h"
+#include "data/Minuscole.h"
 
 namespace {
 
@@ -18,21 +20,45 @@ QHash<QString, int>& registro() {
     return aperte;
 }
 
-// minuscole(x): Unicode lower case, so that text compares without regard to case with
-// accented letters too (SQLite's own lower() and LIKE fold ASCII only).
-void minuscole(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const auto* testo = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const QByteArray piegato =
-        QString::fromUtf8(testo, sqlite3_value_bytes(argv[0])).toLower().toUtf8();
-    sqlite3_result_text(ctx, piegato.constData(), static_cast<int>(piegato.size()),
-                        SQLITE_TRANSIENT);
+// The engine's own texts are English: only the names they carry (a table, a field) are
+// kept, never their wording.
+QString dopo(const QString& testo, const QString& prefisso) {
+    return testo.startsWith(prefisso) ? testo.mid(prefisso.size()).trimmed() : QString();
 }
 
-QString descrizioneItaliana(int codice, const QString& testoMotore) {
+QString vincoloItaliano(const QString& testo) {
+    QString campo = dopo(testo, QStringLiteral("NOT NULL constraint failed:"));
+    if (!campo.isEmpty())
+        return QStringLiteral("Il campo %1 non può restare vuoto")
+            .arg(campo.section(QLatin1Char('.'), -1));
+    campo = dopo(testo, QStringLiteral("UNIQUE constraint failed:"));
+    if (campo.isEmpty()) campo = dopo(testo, QStringLiteral("PRIMARY KEY constraint failed:"));
+    if (!campo.isEmpty())
+        return QStringLiteral("Il valore del campo %1 è già presente nell'archivio")
+            .arg(campo.section(QLatin1Char('.'), -1));
+    // A rule of the file's own (a trigger) speaks with its author's words.
+    if (!testo.isEmpty() && !testo.contains(QStringLiteral("constraint failed")))
+        return QStringLiteral("Il dato non è accettato dall'archivio (%1)").arg(testo);
+    return QStringLiteral("Il dato non è accettato dall'archivio");
+}
+
+QString erroreGenericoItaliano(const QString& testo, const QString& file) {
+    const QString archivio =
+        file.isEmpty() ? QStringLiteral("Nell'archivio") : QStringLiteral("Nel file %1").arg(file);
+    QString nome = dopo(testo, QStringLiteral("no such table:"));
+    if (!nome.isEmpty())
+        return QStringLiteral("%1 manca la tabella %2: non è un archivio del programma")
+            .arg(archivio, nome.section(QLatin1Char('.'), -1));
+    nome = dopo(testo, QStringLiteral("no such column:"));
+    if (!nome.isEmpty()) return QStringLiteral("%1 manca il campo %2").arg(archivio, nome);
+    return QStringLiteral("Errore dell'archivio");
+}
+
+bool eArchivio(const QString& file) {
+    return file.compare(Archivio(), Qt::CaseInsensitive) == 0;
+}
+
+QString descrizioneItaliana(int codice, const QString& testoMotore, const QString& file) {
     switch (codice & 0xff) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
@@ -42,15 +68,20 @@ QString descrizioneItaliana(int codice, const QString& testoMotore) {
         case SQLITE_IOERR:
             return QStringLiteral("Errore di lettura o scrittura sul disco");
         case SQLITE_CORRUPT:
-            return QStringLiteral("L'archivio è danneggiato. Eseguire il recupero dei dati");
+        case SQLITE_NOTADB:
+            // Only the main file can be repaired by the program.
+            if (file.isEmpty())
+                return QStringLiteral("L'archivio è danneggiato. Eseguire il recupero dei dati");
+            return QStringLiteral("Il file %1 non è un archivio valido: è danneggiato. %2")
+                .arg(file, eArchivio(file)
+                               ? QStringLiteral("Eseguire il recupero dei dati")
+                               : QStringLiteral("Ripristinarlo da una copia di sicurezza"));
         case SQLITE_FULL:
             return QStringLiteral("Il disco è pieno");
         case SQLITE_CANTOPEN:
             return QStringLiteral("Impossibile aprire l'archivio");
         case SQLITE_CONSTRAINT:
-            return QStringLiteral("Il dato non è accettato dall'archivio (%1)").arg(testoMotore);
-        case SQLITE_NOTADB:
-            return QStringLiteral("Il file non è un archivio valido");
+            return vincoloItaliano(testoMotore);
         case SQLITE_TOOBIG:
             return QStringLiteral("Il dato è troppo grande per l'archivio");
         case SQLITE_MISMATCH:
@@ -58,44 +89,92 @@ QString descrizioneItaliana(int codice, const QString& testoMotore) {
         default:
             break;
     }
-    return testoMotore.isEmpty() ? QStringLiteral("Errore dell'archivio") : testoMotore;
+    return erroreGenericoItaliano(testoMotore, file);
+}
+
+QString nomeFile(const QString& percorso) {
+    return QFileInfo(percorso).fileName();
 }
 
 }  // namespace
 
-Errore erroreMotore(const QSqlError& e) {
+Errore erroreMotore(const QSqlError& e, const QString& file) {
     bool ok = false;
     int codice = e.nativeErrorCode().toInt(&ok);
     if (!ok || codice == 0) codice = SQLITE_ERROR;
     // Engine numbers are kept apart from the program's own by a fixed offset.
-    return Errore(3000 + codice, descrizioneItaliana(codice, e.databaseText()));
+    return Errore(3000 + codice, descrizioneItaliana(codice, e.databaseText(), file));
+}
+
+void verificaFormato(const QString& percorso) {
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Errore(
+            f.exists() ? NumeroErrore::AutorizzazioneNegata : 3000 + SQLITE_CANTOPEN,
+            f.exists()
+                ? QStringLiteral("Impossibile leggere il file %1").arg(nomeFile(percorso))
+                : QStringLiteral("Impossibile trovare l'archivio '%1'").arg(nomeFile(percorso)));
+    // The engine would take an empty or too short file for a new database and write one
+    // over it at the first change.
+    static const QByteArray kFirma("SQLite format 3\0", 16);
+    const QByteArray inizio = f.read(100);
+    if (inizio.isEmpty())
+        throw Errore(kNonArchivioDelProgramma,
+                     QStringLiteral("Il file %1 è vuoto: non è un archivio del programma")
+                         .arg(nomeFile(percorso)));
+    if (inizio.size() < 100 || !inizio.startsWith(kFirma))
+        throw Errore(3000 + SQLITE_NOTADB,
+                     QStringLiteral("Il file %1 non è un archivio valido").arg(nomeFile(percorso)));
+}
+
+bool solaLettura(const QString& percorso) {
+    const QFileInfo info(percorso);
+    // The bits of the file's mode, not this user's rights (which WriteUser tells).
+    constexpr auto kScrittura =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return !info.isWritable() || !(info.permissions() & kScrittura);
 }
 
 Connessione::Connessione(const QString& file) {
-    percorso_ = QFileInfo(file).isAbsolute() ? file : fileProgramma(file);
-    percorso_ = QDir::cleanPath(percorso_);
-    if (!QFileInfo::exists(percorso_))
-        throw Errore(3000 + SQLITE_CANTOPEN, QStringLiteral("Impossibile trovare l'archivio '%1'")
-                                                 .arg(QFileInfo(percorso_).fileName()));
+    percorso_ = QDir::cleanPath(QFileInfo(file).isAbsolute() ? file : trovaFileProgramma(file));
+    verificaFormato(percorso_);
+    apri();
+}
+
+Connessione::Connessione(const QString& percorso, FileNuovo) {
+    percorso_ = QDir::cleanPath(percorso);
+    if (QFileInfo(percorso_).size() > 0)
+        throw Errore(NumeroErrore::FileEsistente,
+                     QStringLiteral("Il file '%1' esiste già").arg(nomeFile(percorso_)));
+    apri();
+}
+
+void Connessione::apri() {
     nome_ = QStringLiteral("calzoria-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome_);
     db.setDatabaseName(percorso_);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    // A read-only file is opened so, whoever runs the program: a change is refused with the
+    // read-only message rather than written.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000") +
+                         (QFileInfo::exists(percorso_) && solaLettura(percorso_)
+                              ? QStringLiteral(";QSQLITE_OPEN_READONLY")
+                              : QString()));
     if (!db.open()) {
-        const Errore e = erroreMotore(db.lastError());
+        const Errore e = erroreMotore(db.lastError(), nomeFile(percorso_));
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(nome_);
+        nome_.clear();
         throw e;
     }
     ++registro()[percorso_];
     try {
+        auto* handle = *static_cast<sqlite3* const*>(db.driver()->handle().data());
+        if (registraMinuscole(handle) != SQLITE_OK)
+            throw Errore(3000 + SQLITE_ERROR, QStringLiteral("Impossibile preparare l'archivio"));
         // Each commit leaves the file complete on disk by itself: backup, restore and
         // compaction copy and rename whole files.
         esegui(QStringLiteral("PRAGMA journal_mode=DELETE"));
         esegui(QStringLiteral("PRAGMA synchronous=FULL"));
-        auto* handle = *static_cast<sqlite3* const*>(db.driver()->handle().data());
-        sqlite3_create_function_v2(handle, "minuscole", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                   nullptr, &minuscole, nullptr, nullptr, nullptr);
     } catch (...) {
         chiudi();
         throw;
@@ -128,9 +207,9 @@ QSqlDatabase Connessione::db() const {
 QSqlQuery Connessione::esegui(const QString& sql, const QVariantList& valori) const {
     QSqlQuery q(db());
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw erroreMotore(q.lastError());
+    if (!q.prepare(sql)) throw erroreMotore(q.lastError(), nomeFile(percorso_));
     for (const QVariant& v : valori) q.addBindValue(v);
-    if (!q.exec()) throw erroreMotore(q.lastError());
+    if (!q.exec()) throw erroreMotore(q.lastError(), nomeFile(percorso_));
     return q;
 }
 
@@ -149,7 +228,8 @@ sqlite3_stmt* Connessione::preparata(const QString& sql) const {
     if (rc != SQLITE_OK) {
         sqlite3_finalize(s);
         throw erroreMotore(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(handle)),
-                                     QSqlError::StatementError, QString::number(rc)));
+                                     QSqlError::StatementError, QString::number(rc)),
+                           nomeFile(percorso_));
     }
     preparate_.insert(sql, s);
     return s;

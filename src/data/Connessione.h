@@ -23,9 +23,13 @@ inline QString FotoArchivio() {
 // file while any connection to it is open.
 class Connessione {
 public:
-    // Opens the file (a bare name resolves in the program folder). Throws Errore when the
-    // file is missing or cannot be opened: a connection never creates a database.
+    // Opens the file (a bare name resolves in the program folder, whatever the case of its
+    // letters). Throws Errore when the file is missing, is not a database or cannot be
+    // opened: a connection never creates a database, nor writes over a file that is not one.
     explicit Connessione(const QString& file);
+    // A new database file: the path must be missing or an empty file.
+    struct FileNuovo {};
+    Connessione(const QString& percorso, FileNuovo);
     ~Connessione();
     Connessione(const Connessione&) = delete;
     Connessione& operator=(const Connessione&) = delete;
@@ -47,6 +51,7 @@ public:
     struct sqlite3_stmt* preparata(const QString& sql) const;
 
 private:
+    void apri();
     void chiudi();
     mutable QHash<QString, struct sqlite3_stmt*> preparate_;
 
@@ -54,8 +59,20 @@ private:
     QString percorso_;
 };
 
-// An engine error turned into the program's own error, with an Italian description.
-Errore erroreMotore(const QSqlError& e);
+// A file that holds no archive of the program (empty, or another program's database): the
+// number the old engine gave an unrecognised database, apart from the engine's own codes.
+constexpr int kNonArchivioDelProgramma = 3343;
+
+// An engine error turned into the program's own error, with an Italian description that
+// names the file when it is given (the engine's own English wording never reaches the user).
+Errore erroreMotore(const QSqlError& e, const QString& file = {});
+
+// Checks, reading the file only, that it holds a database: throws Errore naming the file
+// when it is missing, unreadable, empty (not an archive of the program) or of another kind.
+void verificaFormato(const QString& percorso);
+// A file nobody may write: no write permission for this user, or none at all (which the
+// administrator's account would otherwise ignore).
+bool solaLettura(const QString& percorso);
 
 // Writes that must agree share one transaction: committed when the scope ends normally
 // via conferma(), rolled back when it is left without it (an exception, an early return).

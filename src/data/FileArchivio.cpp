@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "data/Connessione.h"
+#include "data/Minuscole.h"
 #include "data/Motore.h"
 #include "data/Schema.h"
 
@@ -122,26 +123,50 @@ qint64 numero(sqlite3* db, const char* sql) {
 
 // ---------------------------------------------------------------- exclusive use
 
-UsoEsclusivo::UsoEsclusivo(const QString& percorso)
+UsoEsclusivo::UsoEsclusivo(const QString& percorso, bool ancheDanneggiato)
     : percorso_(QDir::cleanPath(QFileInfo(percorso).absoluteFilePath())) {
     const Errore inUso(3000 + SQLITE_BUSY,
                        QStringLiteral("Impossibile usare il file '%1': è aperto da una finestra "
                                       "gestione dati o da un altro programma. Chiudere le "
                                       "finestre gestione dati e riprovare")
                            .arg(nome(percorso_)));
-    if (!QFileInfo::exists(percorso_))
-        throw Errore(3000 + SQLITE_CANTOPEN,
-                     QStringLiteral("Impossibile trovare l'archivio '%1'").arg(nome(percorso_)));
+    // Read before anything opens it: the engine would take an empty or too short file for a
+    // new database and a compacted copy of it would replace the file.
+    verificaFormato(percorso_);
+    // The new copy would be renamed over it: a read-only file is refused as a change is.
+    if (solaLettura(percorso_))
+        throw Errore(3000 + SQLITE_READONLY,
+                     QStringLiteral("L'archivio %1 è in sola lettura").arg(nome(percorso_)));
     if (Connessione::aperteSu(percorso_) > 0) throw inUso;
     int rc = sqlite3_open_v2(QFile::encodeName(percorso_).constData(), &db_, SQLITE_OPEN_READWRITE,
                              nullptr);
     try {
+        if (rc != SQLITE_OK) throw Motore::errore(db_, rc);
+        rc = registraMinuscole(db_);
         if (rc != SQLITE_OK) throw Motore::errore(db_, rc);
         sqlite3_busy_timeout(db_, 500);
         // The lock taken is kept until the connection closes: nobody else reads or writes the
         // file meanwhile, and somebody already inside it makes this fail.
         esegui(db_, "PRAGMA locking_mode=EXCLUSIVE");
         rc = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        if ((rc & 0xff) == SQLITE_CORRUPT && ancheDanneggiato) {
+            // A file cut short (its header counts more pages than it has) is refused whole
+            // by the engine; for a repair, what is left of it is read all the same. Read
+            // only: a write lock would make the engine correct the header, and the damaged
+            // file is kept as it was. The lock kept is a reader's, enough to stop any change.
+            sqlite3_close_v2(db_);
+            db_ = nullptr;
+            rc = sqlite3_open_v2(QFile::encodeName(percorso_).constData(), &db_,
+                                 SQLITE_OPEN_READONLY, nullptr);
+            if (rc != SQLITE_OK) throw Motore::errore(db_, rc);
+            rc = registraMinuscole(db_);
+            if (rc != SQLITE_OK) throw Motore::errore(db_, rc);
+            sqlite3_busy_timeout(db_, 500);
+            esegui(db_, "PRAGMA locking_mode=EXCLUSIVE");
+            esegui(db_, "PRAGMA writable_schema=ON");
+            rc = sqlite3_exec(db_, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr,
+                              nullptr);
+        }
         if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) throw inUso;
         if (rc != SQLITE_OK) throw Motore::errore(db_, rc);
         esegui(db_, "COMMIT");
@@ -345,6 +370,37 @@ void copiaTabella(Copia& c, const Tabella& t, const std::function<void(double)>&
     }
 }
 
+// How many records the damaged table holds: the largest count any of its b-trees still
+// gives (an index is a second copy of the keys, often whole where the table is not); -1
+// when none can be read.
+qint64 conteggioAtteso(sqlite3* db, const Tabella& t) {
+    QStringList modi{QString()};
+    try {
+        Istruzione indici =
+            prepara(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND "
+                                       "tbl_name = ? COLLATE NOCASE"));
+        const QByteArray n = t.nome.toUtf8();
+        sqlite3_bind_text(indici.get(), 1, n.constData(), static_cast<int>(n.size()),
+                          SQLITE_TRANSIENT);
+        while (sqlite3_step(indici.get()) == SQLITE_ROW)
+            modi << QStringLiteral(" INDEXED BY ") +
+                        virgolette(QString::fromUtf8(
+                            reinterpret_cast<const char*>(sqlite3_column_text(indici.get(), 0))));
+    } catch (const Errore&) {
+    }
+    qint64 massimo = -1;
+    for (const QString& modo : std::as_const(modi)) {
+        try {
+            Istruzione conta = prepara(
+                db, QStringLiteral("SELECT count(*) FROM %1%2").arg(virgolette(t.nome), modo));
+            if (sqlite3_step(conta.get()) == SQLITE_ROW)
+                massimo = std::max<qint64>(massimo, sqlite3_column_int64(conta.get(), 0));
+        } catch (const Errore&) {
+        }
+    }
+    return massimo;
+}
+
 }  // namespace
 
 Ricostruzione ricostruisci(const UsoEsclusivo& danneggiato, const QString& destinazione,
@@ -388,6 +444,8 @@ Ricostruzione ricostruisci(const UsoEsclusivo& danneggiato, const QString& desti
         int rc = sqlite3_open_v2(QFile::encodeName(destinazione).constData(), &nuovo,
                                  SQLITE_OPEN_READWRITE, nullptr);
         if (rc != SQLITE_OK) throw Motore::errore(nuovo, rc);
+        rc = registraMinuscole(nuovo);
+        if (rc != SQLITE_OK) throw Motore::errore(nuovo, rc);
         // Written in one go and made durable before it replaces anything.
         esegui(nuovo, "PRAGMA synchronous=OFF");
         esegui(nuovo, "BEGIN");
@@ -399,9 +457,26 @@ Ricostruzione ricostruisci(const UsoEsclusivo& danneggiato, const QString& desti
         Passo passo(avanza);
         for (int i = 0; i < daCopiare.size(); ++i) {
             const Tabella& t = *daCopiare.at(i);
+            const qint64 letti = copia.esito.recordRecuperati;
+            const int illeggibili = copia.esito.partiIllegibili;
             copiaTabella(copia, t, [&](double q) {
                 passo(static_cast<int>(100.0 * (i + std::min(q, 1.0)) / daCopiare.size()));
             });
+            const qint64 recuperati = copia.esito.recordRecuperati - letti;
+            const qint64 attesi = conteggioAtteso(vecchio, t);
+            qint64 persi = std::max<qint64>(0, attesi - recuperati);
+            // Parts were unreadable, yet nothing in the file says how many records they held:
+            // the counter, where the table has one, tells how many there were at most.
+            if (persi == 0 && copia.esito.partiIllegibili > illeggibili) {
+                persi = -1;
+                qint64 alPiu = -1;
+                const auto contatore = contatori.constFind(t.nome.toLower());
+                if (contatore != contatori.cend() && *contatore > recuperati)
+                    alPiu = *contatore - recuperati;
+                copia.esito.perdite << Perdita{t.nome, -1, alPiu};
+            } else if (persi != 0) {
+                copia.esito.perdite << Perdita{t.nome, persi, -1};
+            }
             passo(100 * (i + 1) / static_cast<int>(daCopiare.size()));
         }
         for (auto it = contatori.cbegin(); it != contatori.cend(); ++it) {

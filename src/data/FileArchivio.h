@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -20,7 +21,9 @@ using Avanzamento = std::function<void(int percento)>;
 // else until the object goes.
 class UsoEsclusivo {
 public:
-    explicit UsoEsclusivo(const QString& percorso);
+    // ancheDanneggiato: for a repair, a file the engine would refuse whole as damaged (one
+    // cut short) is opened to read what is left of it; it is never written through this.
+    explicit UsoEsclusivo(const QString& percorso, bool ancheDanneggiato = false);
     ~UsoEsclusivo();
     UsoEsclusivo(const UsoEsclusivo&) = delete;
     UsoEsclusivo& operator=(const UsoEsclusivo&) = delete;
@@ -44,15 +47,24 @@ void sostituisci(const QString& nuovo, const QString& percorso);
 // The engine's own check of the whole file: empty when sound, otherwise what it found.
 QStringList controlla(const UsoEsclusivo& file, const Avanzamento& avanza);
 
+// Records of one table that the new file does not have.
+struct Perdita {
+    QString tabella;
+    qint64 record = -1;  // -1: some, how many is not known (nothing left to count them by)
+    qint64 alPiu = -1;   // when the number is not known: at most these, by the counter
+};
+
 struct Ricostruzione {
     qint64 recordRecuperati = 0;
     int partiIllegibili = 0;  // runs of records that could not be read and are lost
+    QList<Perdita> perdite;   // by table, in the program's order of the tables
 };
 
 // Builds at destinazione (must not exist) a new main database file holding every record of
-// the damaged one that can still be read, table by table, skipping over unreadable parts.
-// The file's counters never go back. Throws Errore when not even the file's list of tables
-// can be read (nothing to recover).
+// the damaged one that can still be read, table by table, skipping over unreadable parts,
+// and counts by table the records it could not keep (from the table's count, read through
+// an index where the table itself cannot be read). The file's counters never go back. Throws Errore
+// when not even the file's list of tables can be read (nothing to recover).
 Ricostruzione ricostruisci(const UsoEsclusivo& danneggiato, const QString& destinazione,
                            const Avanzamento& avanza);
 

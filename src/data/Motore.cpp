@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <memory>
@@ -17,8 +18,10 @@ sqlite3* maniglia(const Connessione& c) {
 Errore errore(sqlite3* db, int codice) {
     const QString testo =
         db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(codice));
+    const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
     return erroreMotore(
-        QSqlError(QString(), testo, QSqlError::StatementError, QString::number(codice)));
+        QSqlError(QString(), testo, QSqlError::StatementError, QString::number(codice)),
+        file && *file ? QFileInfo(QString::fromUtf8(file)).fileName() : QString());
 }
 
 int lega(sqlite3_stmt* s, const QVariantList& valori) {

@@ -162,8 +162,8 @@ bool RecordSet::cercaMaggioreUguale(const QVariant& valore) {
     nessuna_ = true;
     if (!tabella_ || colonnaIndice_.isEmpty()) return false;
     const QVariant chiave =
-        c_.valore(QStringLiteral("SELECT rowid FROM %1 WHERE %2 >= ? COLLATE NOCASE ORDER BY %2 "
-                                 "COLLATE NOCASE, rowid LIMIT 1")
+        c_.valore(QStringLiteral("SELECT rowid FROM %1 WHERE %2 >= ? ORDER BY %2, "
+                                 "rowid LIMIT 1")
                       .arg(virgolette(tabella_->nome), colonnaIndice_),
                   {valore});
     if (!chiave.isValid()) return false;

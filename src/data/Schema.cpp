@@ -1,13 +1,17 @@
 #include "data/Schema.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlError>
 #include <QTextStream>
 
 #include "core/Applicazione.h"
 #include "data/Connessione.h"
+#include "data/Motore.h"
 
 int Tabella::indice(const QString& campo) const {
     for (int i = 0; i < campi.size(); ++i)
@@ -99,37 +103,244 @@ const Tabella* tabella(const QString& nome) {
     return nullptr;
 }
 
+bool senzaMaiuscole(const Tabella& t, const Campo& campo) {
+    if (campo.tipo != TipoCampo::Testo && campo.tipo != TipoCampo::Memo) return false;
+    return !(t.nome == QStringLiteral("Operazioni") && campo.nome == QStringLiteral("Tipo"));
+}
+
+namespace {
+
+struct Indice {
+    QString nome;
+    QString tabella;
+    QString colonne;
+};
+
+const QList<Indice>& indici() {
+    static const QList<Indice> tutti = {
+        {QStringLiteral("COMUNI2L"), QStringLiteral("Comuni"), QStringLiteral("COMU_DESCR")},
+        {QStringLiteral("OperazioniCodiceTipo"), QStringLiteral("Operazioni"),
+         QStringLiteral("Codice, Tipo")},
+        {QStringLiteral("OperazioniTipoData"), QStringLiteral("Operazioni"),
+         QStringLiteral("Tipo, Data")},
+        {QStringLiteral("OperazioniData"), QStringLiteral("Operazioni"), QStringLiteral("Data")},
+        {QStringLiteral("ProdottiCodiceFornitore"), QStringLiteral("Prodotti"),
+         QStringLiteral("codiceprodfornitore")},
+        {QStringLiteral("ProdottiFornitoreAnno"), QStringLiteral("Prodotti"),
+         QStringLiteral("fornitore, annomagazzino")},
+        {QStringLiteral("IncaricatiCognome"), QStringLiteral("Incaricati"),
+         QStringLiteral("Cognome")},
+        {QStringLiteral("FotoID"), QStringLiteral("Foto"), QStringLiteral("ID")},
+    };
+    return tutti;
+}
+
+QString definizione(const Tabella& t, const Campo& campo) {
+    QString col = QLatin1Char('"') + campo.nome + QStringLiteral("\" ") + tipoSql(campo);
+    // The index of a text field is ordered by the same comparison, so a lookup finds
+    // "primavera/estate" under "Primavera/Estate".
+    if (senzaMaiuscole(t, campo)) col += QStringLiteral(" COLLATE minuscole");
+    // Counts and amounts start at 0 rather than empty, so that sums and the stock's
+    // +1/-1 never meet an empty value.
+    if (campo.nome == QStringLiteral("pezzi") || campo.nome == QStringLiteral("Importo"))
+        col += QStringLiteral(" NOT NULL DEFAULT 0");
+    return col;
+}
+
+QString creaTabella(const Tabella& t, const QString& nome, const QStringList& altre = {}) {
+    QStringList colonne;
+    for (const Campo& campo : t.campi) colonne << definizione(t, campo);
+    colonne << altre;
+    return QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(nome, colonne.join(QStringLiteral(", ")));
+}
+
+QStringList creaIndici(const QString& tabella) {
+    QStringList sql;
+    for (const Indice& i : indici())
+        if (i.tabella == tabella)
+            sql << QStringLiteral("CREATE INDEX %1 ON \"%2\" (%3)")
+                       .arg(i.nome, i.tabella, i.colonne);
+    return sql;
+}
+
+}  // namespace
+
 QStringList istruzioniCreazione(const QString& file) {
     QStringList sql;
-    for (const Tabella& t : tabelle()) {
-        if (t.file != file) continue;
-        QStringList colonne;
-        for (const Campo& campo : t.campi) {
-            QString col = QLatin1Char('"') + campo.nome + QStringLiteral("\" ") + tipoSql(campo);
-            // Counts and amounts start at 0 rather than empty, so that sums and the stock's
-            // +1/-1 never meet an empty value.
-            if (campo.nome == QStringLiteral("pezzi") || campo.nome == QStringLiteral("Importo"))
-                col += QStringLiteral(" NOT NULL DEFAULT 0");
-            colonne << col;
-        }
-        sql << QStringLiteral("CREATE TABLE \"%1\" (%2)")
-                   .arg(t.nome, colonne.join(QStringLiteral(", ")));
-    }
-    if (file == Archivio()) {
-        sql << QStringLiteral("CREATE INDEX COMUNI2L ON Comuni (COMU_DESCR)")
-            << QStringLiteral("CREATE INDEX OperazioniCodiceTipo ON Operazioni (Codice, Tipo)")
-            << QStringLiteral("CREATE INDEX OperazioniTipoData ON Operazioni (Tipo, Data)")
-            << QStringLiteral("CREATE INDEX OperazioniData ON Operazioni (Data)")
-            << QStringLiteral(
-                   "CREATE INDEX ProdottiCodiceFornitore ON Prodotti (codiceprodfornitore)")
-            << QStringLiteral(
-                   "CREATE INDEX ProdottiFornitoreAnno ON Prodotti (fornitore, annomagazzino)")
-            << QStringLiteral("CREATE INDEX IncaricatiCognome ON Incaricati (Cognome)");
-    } else {
-        sql << QStringLiteral("CREATE INDEX FotoID ON Foto (ID)");
-    }
+    for (const Tabella& t : tabelle())
+        if (t.file == file) sql << creaTabella(t, t.nome);
+    for (const Tabella& t : tabelle())
+        if (t.file == file) sql << creaIndici(t.nome);
     sql << QStringLiteral("PRAGMA user_version = %1").arg(kVersione);
     return sql;
+}
+
+QString ruolo(const QString& percorso) {
+    const QString nome = QFileInfo(percorso).fileName();
+    for (const QString& file : {Archivio(), FotoArchivio()})
+        if (nome.compare(file, Qt::CaseInsensitive) == 0) return file;
+    return {};
+}
+
+QStringList tabelleMancanti(sqlite3* db, const QString& percorso) {
+    const QString file = ruolo(percorso);
+    QSet<QString> presenti;
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &s,
+                                nullptr);
+    if (rc == SQLITE_OK)
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+            presenti.insert(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)))
+                    .toLower());
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE) throw Motore::errore(db, rc);
+    QStringList mancanti;
+    int attese = 0;
+    for (const Tabella& t : tabelle()) {
+        if (t.file != file) continue;
+        ++attese;
+        if (!presenti.contains(t.nome.toLower())) mancanti << t.nome;
+    }
+    if (attese > 0 && mancanti.size() == attese)
+        throw Errore(kNonArchivioDelProgramma,
+                     QStringLiteral("Il file %1 non è un archivio del programma: non contiene "
+                                    "nessuna delle sue tabelle")
+                         .arg(QFileInfo(percorso).fileName()));
+    return mancanti;
+}
+
+namespace {
+
+struct Colonna {
+    QString nome;
+    QString tipo;
+    bool nonNullo;
+    QVariant predefinito;
+};
+
+// One table built again with the program's definition of its fields: records, keys (the
+// stored order of tables without a counter too), fields the program does not know, the
+// indexes and triggers somebody else added, and the counter's last value.
+void ricostruisciTabella(const Connessione& c, const Tabella& t) {
+    QList<Colonna> vecchie;
+    {
+        QSqlQuery q = c.esegui(
+            QStringLiteral("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?)"),
+            {t.nome});
+        while (q.next())
+            vecchie << Colonna{q.value(0).toString(), q.value(1).toString(), q.value(2).toBool(),
+                               q.value(3)};
+    }
+    QStringList altre;      // definitions of the fields only this file has
+    QStringList daCopiare;  // fields read from the old table
+    QStringList daScrivere;
+    bool contatore = false;
+    for (const Colonna& v : vecchie) {
+        const int i = t.indice(v.nome);
+        const QString nome = QLatin1Char('"') + v.nome + QLatin1Char('"');
+        if (i < 0) {
+            QString def = nome + QLatin1Char(' ') + v.tipo;
+            if (v.nonNullo) def += QStringLiteral(" NOT NULL");
+            if (!v.predefinito.isNull())
+                def += QStringLiteral(" DEFAULT ") + v.predefinito.toString();
+            altre << def;
+            daCopiare << nome;
+            daScrivere << nome;
+            continue;
+        }
+        const Campo& campo = t.campi.at(i);
+        if (campo.tipo == TipoCampo::Contatore) contatore = true;
+        const QString nuovo = QLatin1Char('"') + campo.nome + QLatin1Char('"');
+        // An empty count written by another tool reads as 0 here, as everywhere.
+        daCopiare << (definizione(t, campo).contains(QStringLiteral("NOT NULL"))
+                          ? QStringLiteral("ifnull(%1, 0)").arg(nome)
+                          : nome);
+        daScrivere << nuovo;
+    }
+    if (!contatore) {
+        daCopiare.prepend(QStringLiteral("rowid"));
+        daScrivere.prepend(QStringLiteral("rowid"));
+    }
+
+    // What hangs on the table goes with it and is made again after.
+    QStringList dipendenti;
+    {
+        QSet<QString> nostri;
+        for (const Indice& i : indici()) nostri.insert(i.nome.toLower());
+        QSqlQuery q = c.esegui(
+            QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type IN ('index', "
+                           "'trigger') AND tbl_name = ? COLLATE NOCASE AND sql IS NOT NULL "
+                           "ORDER BY type, rowid"),
+            {t.nome});
+        while (q.next())
+            if (!nostri.contains(q.value(0).toString().toLower()))
+                dipendenti << q.value(1).toString();
+    }
+    QVariant contatoreVecchio;
+    if (c.valore(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = "
+                                "'sqlite_sequence'"))
+            .toInt() > 0)
+        contatoreVecchio = c.valore(
+            QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ? COLLATE NOCASE"),
+            {t.nome});
+
+    const QString provvisoria = QStringLiteral("calzoria_aggiornamento");
+    c.esegui(creaTabella(t, provvisoria, altre));
+    c.esegui(QStringLiteral("INSERT INTO \"%1\" (%2) SELECT %3 FROM \"%4\"")
+                 .arg(provvisoria, daScrivere.join(QStringLiteral(", ")),
+                      daCopiare.join(QStringLiteral(", ")), t.nome));
+    c.esegui(QStringLiteral("DROP TABLE \"%1\"").arg(t.nome));
+    c.esegui(QStringLiteral("ALTER TABLE \"%1\" RENAME TO \"%2\"").arg(provvisoria, t.nome));
+    for (const QString& sql : creaIndici(t.nome)) c.esegui(sql);
+    for (const QString& sql : std::as_const(dipendenti)) c.esegui(sql);
+    // The counter never goes back, even where the last records had been deleted.
+    if (contatore && contatoreVecchio.isValid() && !contatoreVecchio.isNull()) {
+        c.esegui(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"),
+                 {contatoreVecchio, t.nome});
+        if (c.valore(QStringLiteral("SELECT changes()")).toInt() == 0)
+            c.esegui(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"),
+                     {t.nome, contatoreVecchio});
+    }
+}
+
+// Sets a connection flag for the life of the object.
+class Impostazione {
+public:
+    Impostazione(const Connessione& c, const char* nome, const char* valore, const char* prima)
+        : c_(c),
+          ripristino_(
+              QStringLiteral("PRAGMA %1=%2").arg(QLatin1String(nome), QLatin1String(prima))) {
+        c_.esegui(QStringLiteral("PRAGMA %1=%2").arg(QLatin1String(nome), QLatin1String(valore)));
+    }
+    ~Impostazione() {
+        QSqlQuery q(c_.db());
+        q.exec(ripristino_);
+    }
+    Impostazione(const Impostazione&) = delete;
+    Impostazione& operator=(const Impostazione&) = delete;
+
+private:
+    const Connessione& c_;
+    QString ripristino_;
+};
+
+}  // namespace
+
+bool Aggiorna(const Connessione& c) {
+    const QString file = ruolo(c.percorso());
+    if (file.isEmpty()) return false;
+    if (c.valore(QStringLiteral("PRAGMA user_version")).toInt() >= kVersione) return false;
+    const QStringList mancanti = tabelleMancanti(Motore::maniglia(c), c.percorso());
+    // The table is renamed into place as it is: views and triggers of other tables that
+    // name it are left as they were written.
+    Impostazione rinomina(c, "legacy_alter_table", "ON", "OFF");
+    Transazione transazione(c);
+    for (const Tabella& t : tabelle())
+        if (t.file == file && !mancanti.contains(t.nome)) ricostruisciTabella(c, t);
+    c.esegui(QStringLiteral("PRAGMA user_version = %1").arg(kVersione));
+    transazione.conferma();
+    return true;
 }
 
 namespace {
@@ -199,7 +410,7 @@ void CreaFile(const QString& file, const QString& percorso, bool iniziale) {
                          QStringLiteral("Impossibile creare il file '%1'").arg(provvisorio));
     }
     try {
-        Connessione c(provvisorio);
+        Connessione c(provvisorio, Connessione::FileNuovo{});
         Transazione t(c);
         for (const QString& sql : istruzioniCreazione(file)) c.esegui(sql);
         if (iniziale) contenutoIniziale(c);
@@ -215,27 +426,33 @@ void CreaFile(const QString& file, const QString& percorso, bool iniziale) {
     }
 }
 
+namespace {
+
+// One of the two files: made when missing, otherwise checked and brought up to date.
+void preparaFile(const QString& file, const QString& copiaCompattata, bool iniziale) {
+    const QString percorso = trovaFileProgramma(file);
+    if (!QFileInfo::exists(percorso)) {
+        if (QFileInfo::exists(trovaFileProgramma(copiaCompattata)))
+            throw Errore(NumeroErrore::FileNonTrovato,
+                         QStringLiteral("Manca il file %1 ma è presente %2, copia compattata "
+                                        "dell'archivio. Rinominare %2 in %1 prima di riavviare "
+                                        "il programma")
+                             .arg(file, copiaCompattata));
+        CreaFile(file, percorso, iniziale);
+        return;
+    }
+    Connessione c(percorso);
+    tabelleMancanti(Motore::maniglia(c), percorso);
+    Aggiorna(c);
+}
+
+}  // namespace
+
 void CreaArchivi() {
     caricaRisorse();
     QDir().mkpath(cartellaProgramma());
-    const QString archivio = fileProgramma(Archivio());
-    if (!QFileInfo::exists(archivio)) {
-        if (QFileInfo::exists(fileProgramma(QStringLiteral("ARCHIVIO.VID"))))
-            throw Errore(NumeroErrore::FileNonTrovato,
-                         QStringLiteral("Manca il file Archivio.mdb ma è presente ARCHIVIO.VID, "
-                                        "copia compattata dell'archivio. Rinominare ARCHIVIO.VID "
-                                        "in Archivio.mdb prima di riavviare il programma"));
-        CreaFile(Archivio(), archivio, true);
-    }
-    const QString foto = fileProgramma(FotoArchivio());
-    if (!QFileInfo::exists(foto)) {
-        if (QFileInfo::exists(fileProgramma(QStringLiteral("FOTO.VID"))))
-            throw Errore(NumeroErrore::FileNonTrovato,
-                         QStringLiteral("Manca il file Foto.mdb ma è presente FOTO.VID, copia "
-                                        "compattata delle foto. Rinominare FOTO.VID in Foto.mdb "
-                                        "prima di riavviare il programma"));
-        CreaFile(FotoArchivio(), foto, false);
-    }
+    preparaFile(Archivio(), QStringLiteral("ARCHIVIO.VID"), true);
+    preparaFile(FotoArchivio(), QStringLiteral("FOTO.VID"), false);
 }
 
 }  // namespace Schema

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+class Connessione;
+struct sqlite3;
+
 // What the program knows of the tables of its two database files: names, fields in their
 // stored order and the kind of value each holds.
 enum class TipoCampo {
@@ -34,7 +37,8 @@ struct Tabella {
 
 namespace Schema {
 
-constexpr int kVersione = 1;
+// 2: text fields compare without regard to case (collation "minuscole").
+constexpr int kVersione = 2;
 
 const QList<Tabella>& tabelle();
 // Case-insensitive; nullptr when the program has no such table.
@@ -42,10 +46,31 @@ const Tabella* tabella(const QString& nome);
 // The statements that create a file's tables and indexes.
 QStringList istruzioniCreazione(const QString& file);
 
-// First use: creates Archivio.mdb and Foto.mdb in the program folder when they are missing,
-// with the tables and a starter content a clothing and footwear shop can use at once.
-// Never writes over an existing file; never creates an empty Archivio.mdb while a
-// compacted copy ARCHIVIO.VID is waiting (it may be the only good copy). Throws Errore.
+// Whether a field compares without regard to case: every text field but the movement type,
+// which is compared letter for letter ("Carico", "Scarico").
+bool senzaMaiuscole(const Tabella& t, const Campo& campo);
+
+// The program's file a path stands for (Archivio.mdb or Foto.mdb, whatever the case of its
+// letters); empty for any other name.
+QString ruolo(const QString& percorso);
+
+// The program's tables of the file's role that the open file lacks. Throws Errore when it
+// has none of them (an empty database, or another program's: not an archive of the
+// program) and the engine's error when its list of tables cannot be read.
+QStringList tabelleMancanti(sqlite3* db, const QString& percorso);
+
+// Brings a file written by an older version to the current one: the tables whose fields
+// change are built again with their records, keys and counters, inside one transaction, so
+// an interruption leaves the file as it was. Returns true when it changed the file. Throws.
+bool Aggiorna(const Connessione& c);
+
+// At start-up: creates Archivio.mdb and Foto.mdb in the program folder when they are
+// missing, with the tables and a starter content a clothing and footwear shop can use at
+// once; checks that the existing ones are the program's archives and brings them to the
+// current version. Files are found whatever the case of their names (ARCHIVIO.MDB copied
+// from another system). Never writes over an existing file; never creates a file while
+// the same name in other letters is there, nor an empty Archivio.mdb while a compacted copy
+// ARCHIVIO.VID is waiting (it may be the only good copy). Throws Errore.
 void CreaArchivi();
 
 // Creates one database file with the schema (and, for Archivio.mdb, the starter content)

@@ -48,11 +48,21 @@ void elimina(const QString& percorso) {
                          .arg(QFileInfo(percorso).fileName()));
 }
 
+// A database file of the program folder whatever the case of its name ("ARCHIVIO.MDB"); the
+// name as given when it is there in two spellings, which no window opens.
+QString percorsoArchivio(const QString& nome) {
+    try {
+        return trovaFileProgramma(nome);
+    } catch (const Errore&) {
+        return fileProgramma(nome);
+    }
+}
+
 // The database files of the program folder that exist, by full path.
 QStringList archivi() {
     QStringList percorsi;
     for (const QString& nome : {Archivio(), FotoArchivio()})
-        if (QFileInfo::exists(fileProgramma(nome))) percorsi << fileProgramma(nome);
+        if (QFileInfo::exists(percorsoArchivio(nome))) percorsi << percorsoArchivio(nome);
     return percorsi;
 }
 
@@ -299,7 +309,7 @@ void BackupDati::Salvataggio(bool esterno) {
 
 void BackupDati::Ripristino(bool esterno) {
     for (const QString& nome : {Archivio(), FotoArchivio()}) {
-        if (Connessione::aperteSu(fileProgramma(nome)) > 0) {
+        if (Connessione::aperteSu(percorsoArchivio(nome)) > 0) {
             avviso(
                 QStringLiteral("Prima di eseguire il ripristino chiudere tutte le finestre "
                                "gestione dati."));

@@ -240,8 +240,15 @@ bool MDIForm1::avvia(const QStringList& argomenti) {
     // A new program folder (no main database yet) gets the shipped logo; one the shop
     // removed later stays removed.
     const QString logo = fileProgramma(QStringLiteral("logo"));
-    if (!QFileInfo::exists(fileProgramma(QStringLiteral("Archivio.mdb"))) &&
-        !QFileInfo::exists(logo) && QFile::copy(QStringLiteral(":/logo.png"), logo))
+    const bool cartellaNuova = [] {
+        try {
+            return !QFileInfo::exists(trovaFileProgramma(QStringLiteral("Archivio.mdb")));
+        } catch (const Errore&) {
+            return false;  // the name is there, twice
+        }
+    }();
+    if (cartellaNuova && !QFileInfo::exists(logo) &&
+        QFile::copy(QStringLiteral(":/logo.png"), logo))
         QFile(logo).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                    QFileDevice::ReadGroup | QFileDevice::ReadOther);
 

@@ -1,5 +1,7 @@
 #include "shell/Manutenzione.h"
 
+#include <sqlite3.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +15,7 @@
 #include "core/Interaction.h"
 #include "data/Connessione.h"
 #include "data/FileArchivio.h"
+#include "data/Schema.h"
 
 namespace Manutenzione {
 
@@ -98,16 +101,18 @@ void rifiutaAvanzi() {
     }
 }
 
-// Compacts one file into its ".VID" copy and renames the copy over the original, then lets
-// the file go.
+// Compacts one file into its ".VID" copy and renames the copy over the original (which
+// keeps its name, in whatever letters it has), then lets the file go.
 void compattaUno(std::unique_ptr<FileArchivio::UsoEsclusivo>& esclusivo, const QString& copia,
-                 const QString& file, Avanzamento& avanzamento, int da, int a) {
+                 Avanzamento& avanzamento, int da, int a) {
+    const QString percorso = esclusivo->percorso();
+    const QString file = QFileInfo(percorso).fileName();
     const QString vid = fileProgramma(copia);
     FileArchivio::compattaIn(
         *esclusivo, vid,
         avanzamento.fase(QStringLiteral("Compattamento di %1 in corso...").arg(file), da, a));
     try {
-        FileArchivio::sostituisci(vid, fileProgramma(file));
+        FileArchivio::sostituisci(vid, percorso);
     } catch (...) {
         // The original is still there, whole and unchanged: this run's copy can go.
         QFile::remove(vid);
@@ -117,6 +122,46 @@ void compattaUno(std::unique_ptr<FileArchivio::UsoEsclusivo>& esclusivo, const Q
     lasciaScorrereEventi();
 }
 
+// A file of the program folder held for this operation, and seen to be the program's. For a
+// repair a damaged file is taken too, and when the list of its tables cannot be read the
+// rebuild says what can be done.
+std::unique_ptr<FileArchivio::UsoEsclusivo> prendi(const QString& file, bool perRecupero = false) {
+    try {
+        auto uso =
+            std::make_unique<FileArchivio::UsoEsclusivo>(trovaFileProgramma(file), perRecupero);
+        try {
+            Schema::tabelleMancanti(uso->db(), uso->percorso());
+        } catch (const Errore& e) {
+            if (!perRecupero || e.numero() == kNonArchivioDelProgramma) throw;
+        }
+        return uso;
+    } catch (const Errore& e) {
+        if (e.numero() != kNonArchivioDelProgramma) throw;
+        throw Errore(e.numero(),
+                     e.descrizione() + QStringLiteral(". Il file non è stato modificato"));
+    }
+}
+
+bool illeggibile(const Errore& e) {
+    const int codice = e.numero() - 3000;
+    return codice >= 0 && ((codice & 0xff) == SQLITE_CORRUPT || (codice & 0xff) == SQLITE_NOTADB);
+}
+
+QString elencoPerdite(const QList<FileArchivio::Perdita>& perdite) {
+    QStringList righe;
+    for (const FileArchivio::Perdita& p : perdite)
+        righe << (p.record >= 0 ? QStringLiteral("- %1 record della tabella %2")
+                                      .arg(Formato::intero(p.record), p.tabella)
+                  : p.alPiu > 0
+                      ? QStringLiteral("- fino a %1 record della tabella %2 (il numero esatto "
+                                       "non si può sapere)")
+                            .arg(Formato::intero(p.alPiu), p.tabella)
+                      : QStringLiteral("- alcuni record della tabella %1 (quanti, non si può "
+                                       "sapere)")
+                            .arg(p.tabella));
+    return righe.join(QStringLiteral("\r\n"));
+}
+
 }  // namespace
 
 void Compattamento(QWidget* parent) {
@@ -124,12 +169,13 @@ void Compattamento(QWidget* parent) {
     Avanzamento avanzamento(parent);
     try {
         rifiutaAvanzi();
-        // Both files are taken before either is touched: one in use stops everything.
-        auto archivio = std::make_unique<FileArchivio::UsoEsclusivo>(fileProgramma(Archivio()));
-        auto foto = std::make_unique<FileArchivio::UsoEsclusivo>(fileProgramma(FotoArchivio()));
+        // Both files are taken, and seen to be the program's, before either is touched: one
+        // in use, or not an archive, stops everything.
+        auto archivio = prendi(Archivio());
+        auto foto = prendi(FotoArchivio());
 
-        compattaUno(archivio, QStringLiteral("ARCHIVIO.VID"), Archivio(), avanzamento, 0, 50);
-        compattaUno(foto, QStringLiteral("FOTO.VID"), FotoArchivio(), avanzamento, 50, 100);
+        compattaUno(archivio, QStringLiteral("ARCHIVIO.VID"), avanzamento, 0, 50);
+        compattaUno(foto, QStringLiteral("FOTO.VID"), avanzamento, 50, 100);
     } catch (const Errore& e) {
         avanzamento.chiudi();
         SegnalaErrore(e, parent);
@@ -148,11 +194,13 @@ void Recupero(QWidget* parent) {
     Avanzamento avanzamento(parent);
     QString testo = QStringLiteral("La procedura di recupero dei dati è terminata correttamente.");
     MsgIcon icona = MsgIcon::Information;
+    QString percorso;
     try {
-        const QString percorso = fileProgramma(Archivio());
-        FileArchivio::UsoEsclusivo archivio(percorso);
+        percorso = trovaFileProgramma(Archivio());
+        // A list of tables that cannot be read is the rebuild's to deal with.
+        const auto archivio = prendi(Archivio(), true);
         const QStringList problemi = FileArchivio::controlla(
-            archivio,
+            *archivio,
             avanzamento.fase(QStringLiteral("Controllo di %1 in corso...").arg(Archivio()), 0, 30));
         lasciaScorrereEventi();
         // The new file is made under a temporary name (cleared at the next start if this run
@@ -162,10 +210,10 @@ void Recupero(QWidget* parent) {
         const auto fase = avanzamento.fase(
             QStringLiteral("Ricostruzione di %1 in corso...").arg(Archivio()), 30, 100);
         if (problemi.isEmpty()) {
-            FileArchivio::compattaIn(archivio, nuovo, fase);
+            FileArchivio::compattaIn(*archivio, nuovo, fase);
         } else {
             const FileArchivio::Ricostruzione esito =
-                FileArchivio::ricostruisci(archivio, nuovo, fase);
+                FileArchivio::ricostruisci(*archivio, nuovo, fase);
             QString copia;
             for (int n = 1;; ++n) {
                 copia = QStringLiteral("Archivio danneggiato %1%2.mdb")
@@ -179,20 +227,31 @@ void Recupero(QWidget* parent) {
                 QFile::remove(nuovo);
                 throw;
             }
-            testo += QStringLiteral(
-                         "\r\n\r\nL'archivio era danneggiato: sono stati recuperati "
-                         "%1 record.")
-                         .arg(Formato::intero(esito.recordRecuperati));
-            if (esito.partiIllegibili > 0) {
+            const QString conservato =
+                QStringLiteral(
+                    "L'archivio danneggiato è stato conservato con il nome \"%1\" "
+                    "nella cartella %2.")
+                    .arg(copia, QDir::toNativeSeparators(cartellaProgramma()));
+            const QString recuperati = QStringLiteral("Sono stati recuperati %1 record.")
+                                           .arg(Formato::intero(esito.recordRecuperati));
+            if (esito.perdite.isEmpty()) {
                 testo += QStringLiteral(
-                    " Alcuni record non erano più leggibili e sono andati "
-                    "persi.");
+                             "\r\n\r\nL'archivio era danneggiato: nessun record è "
+                             "andato perso. ") +
+                         recuperati + QLatin1Char(' ') + conservato;
+            } else {
+                // Never "ended correctly" when records are gone.
+                testo = QStringLiteral(
+                            "La procedura di recupero dei dati è terminata, ma "
+                            "l'archivio era danneggiato e non è stato possibile "
+                            "leggere:\r\n") +
+                        elencoPerdite(esito.perdite) + QStringLiteral("\r\n\r\n") + recuperati +
+                        QLatin1Char(' ') + conservato +
+                        QStringLiteral(
+                            " Se i dati persi servono, ripristinarli dall'ultima "
+                            "copia di sicurezza.");
                 icona = MsgIcon::Exclamation;
             }
-            testo += QStringLiteral(
-                         " L'archivio danneggiato è stato conservato con il nome "
-                         "\"%1\".")
-                         .arg(copia);
         }
         try {
             FileArchivio::sostituisci(nuovo, percorso);
@@ -203,7 +262,18 @@ void Recupero(QWidget* parent) {
         lasciaScorrereEventi();
     } catch (const Errore& e) {
         avanzamento.chiudi();
-        SegnalaErrore(e, parent);
+        // The repair itself could not read the file: running it again would not help.
+        if (illeggibile(e))
+            SegnalaErrore(e.numero(),
+                          QStringLiteral("Non è stato possibile leggere i dati del file %1, "
+                                         "che non è un archivio valido o è danneggiato al punto "
+                                         "che nessun dato può essere recuperato. Il file non è "
+                                         "stato modificato: ripristinare i dati dall'ultima "
+                                         "copia di sicurezza")
+                              .arg(QFileInfo(percorso).fileName()),
+                          parent);
+        else
+            SegnalaErrore(e, parent);
         return;
     }
     avanzamento.chiudi();

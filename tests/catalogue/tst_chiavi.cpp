@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 #include "catalogue/Chiavi.h"
 #include "catalogue/ComandiCatalogo.h"
@@ -1009,6 +1010,33 @@ private slots:
         QCOMPARE(carico->model()->rowCount(), 0);
         QCOMPARE(scarico->model()->rowCount(), 0);
         QCOMPARE(scarico->columnWidth(1), twip(2000));
+    }
+
+    // The colour and size lists sort without regard to case, accented letters included.
+    void listeSenzaMaiuscole() {
+        for (const char* colore : {"antracite", "écru", "ÉCRU SCURO", "zaffiro"})
+            c->esegui(QStringLiteral("INSERT INTO COL VALUES (?)"), {QString::fromUtf8(colore)});
+        for (const char* taglia : {"m/l", "s/m"})
+            c->esegui(QStringLiteral("INSERT INTO TAG VALUES (?)"), {QString::fromUtf8(taglia)});
+        Chiavi* scheda = apri();
+        for (const char* nome : {"colore", "numerodimarticolo"}) {
+            auto* lista = trova<QComboBox>(scheda, QString::fromLatin1(nome));
+            QStringList voci;
+            for (int i = 0; i < lista->count(); ++i) voci << lista->itemText(i);
+            QStringList attese = voci;
+            std::stable_sort(attese.begin(), attese.end(), [](const QString& a, const QString& b) {
+                return a.toLower().toUcs4() < b.toLower().toUcs4();
+            });
+            QCOMPARE(voci, attese);
+        }
+        auto* colori = trova<QComboBox>(scheda, QStringLiteral("colore"));
+        QCOMPARE(colori->itemText(0), QStringLiteral("antracite"));
+        QCOMPARE(colori->itemText(colori->count() - 1), QStringLiteral("ÉCRU SCURO"));
+        auto* taglie = trova<QComboBox>(scheda, QStringLiteral("numerodimarticolo"));
+        QCOMPARE(taglie->itemText(taglie->findText(QStringLiteral("m/l")) - 1),
+                 QStringLiteral("M"));
+        QCOMPARE(taglie->itemText(taglie->findText(QStringLiteral("s/m")) - 1),
+                 QStringLiteral("S"));
     }
 };
 

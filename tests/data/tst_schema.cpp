@@ -1,12 +1,62 @@
+#include <sqlite3.h>
+
+#include <QDir>
 #include <QFile>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include "data/Connessione.h"
+#include "data/Minuscole.h"
 #include "data/Schema.h"
 #include "support/DatiProva.h"
 #include "support/Fixture.h"
 
 namespace {
+QString nelProgramma(const QString& nome) {
+    return Fixture::cartella() + QLatin1Char('/') + nome;
+}
+QByteArray contenuto(const QString& nome) {
+    QFile f(nelProgramma(nome));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+QStringList fileInCartella() {
+    QStringList l = QDir(Fixture::cartella()).entryList(QDir::Files | QDir::Hidden);
+    l.sort();
+    return l;
+}
+// Every record of a table in key order, as text.
+QStringList righe(const Connessione& c, const QString& tabella) {
+    QStringList r;
+    QSqlQuery q =
+        c.esegui(QStringLiteral("SELECT rowid, * FROM \"%1\" ORDER BY rowid").arg(tabella));
+    while (q.next()) {
+        QStringList campi;
+        for (int i = 0; i < q.record().count(); ++i)
+            campi << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+        r << campi.join(QLatin1Char('|'));
+    }
+    return r;
+}
+// A file as the previous version of the program made it: the same tables, text compared
+// byte by byte.
+void creaVersione1(const QString& file) {
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(nelProgramma(file)).constData(), &db), SQLITE_OK);
+    for (QString sql : Schema::istruzioniCreazione(file)) {
+        sql.remove(QStringLiteral(" COLLATE minuscole"));
+        if (sql.startsWith(QStringLiteral("PRAGMA user_version")))
+            sql = QStringLiteral("PRAGMA user_version = 1");
+        QCOMPARE(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    sqlite3_close(db);
+}
+void esegui(const QString& file, const char* sql) {
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(nelProgramma(file)).constData(), &db), SQLITE_OK);
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    QVERIFY2(rc == SQLITE_OK, sqlite3_errmsg(db));
+    sqlite3_close(db);
+}
 QStringList colonne(const Connessione& c, const QString& tabella) {
     QStringList nomi;
     QSqlQuery q =
@@ -168,6 +218,323 @@ private slots:
         Fixture::azzera();
         QVERIFY_THROWS_EXCEPTION(Errore, Connessione c(Archivio()));
         QVERIFY(!QFile::exists(Fixture::cartella() + QStringLiteral("/Archivio.mdb")));
+    }
+
+    // The comparison of texts: case-blind, accented letters included, and one order for
+    // every pair, the same whichever way a text is spelt (ASCII or not).
+    void confrontoSenzaMaiuscole() {
+        const QStringList testi = {QStringLiteral("primavera/estate"),
+                                   QStringLiteral("Primavera/Estate"),
+                                   QStringLiteral("PRIMAVERA"),
+                                   QStringLiteral("È"),
+                                   QStringLiteral("è"),
+                                   QStringLiteral("e"),
+                                   QStringLiteral("É"),
+                                   QStringLiteral("Èrcole"),
+                                   QStringLiteral("ercole"),
+                                   QStringLiteral("ab"),
+                                   QStringLiteral("AbC"),
+                                   QStringLiteral("abd"),
+                                   QStringLiteral("Zeta"),
+                                   QStringLiteral("zeta"),
+                                   QStringLiteral("ΩMEGA"),
+                                   QStringLiteral("ωmega"),
+                                   QStringLiteral("Straße"),
+                                   QStringLiteral("STRASSE"),
+                                   QString(),
+                                   QStringLiteral("\u212A"),
+                                   QStringLiteral("k"),
+                                   QStringLiteral("a\u212A"),
+                                   QStringLiteral("ak"),
+                                   QStringLiteral("🙂"),
+                                   QStringLiteral("\uFFFD")};
+        for (const QString& a : testi) {
+            for (const QString& b : testi) {
+                const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+                const QByteArray pa = a.toLower().toUtf8(), pb = b.toLower().toUtf8();
+                const int atteso = pa < pb ? -1 : pa > pb ? 1 : 0;
+                QCOMPARE(confrontaMinuscole(ua.constData(), int(ua.size()), ub.constData(),
+                                            int(ub.size())),
+                         atteso);
+            }
+        }
+        const auto uguali = [](const char* a, const char* b) {
+            return confrontaMinuscole(a, int(strlen(a)), b, int(strlen(b))) == 0;
+        };
+        QVERIFY(uguali("È", "è"));
+        QVERIFY(uguali("primavera/estate", "Primavera/Estate"));
+        QVERIFY(!uguali("e", "è"));
+    }
+
+    // =, IN, ORDER BY and LIKE on the files' text fields, the indexes used by them included.
+    void testoSenzaMaiuscole() {
+        Fixture::azzera();
+        Schema::CreaArchivi();
+        Connessione c(Archivio());
+        QCOMPARE(c.valore(QStringLiteral("SELECT count(*) FROM Stagione WHERE Stagione = ?"),
+                          {QStringLiteral("PRIMAVERA/ESTATE")})
+                     .toInt(),
+                 1);
+        c.esegui(
+            QStringLiteral("INSERT INTO Prodotti (stagione, colore) VALUES "
+                           "('primavera/estate', 'nero'), ('saldi', 'Nero')"));
+        QCOMPARE(c.valore(QStringLiteral("SELECT count(*) FROM Prodotti WHERE stagione IN "
+                                         "(SELECT Stagione FROM Stagione)"))
+                     .toInt(),
+                 1);
+        QCOMPARE(c.valore(QStringLiteral("SELECT count(DISTINCT colore) FROM Prodotti")).toInt(),
+                 1);
+        for (const char* cognome : {"èrcole", "Ercole", "ÈRCOLE", "abate", "Zanzi", "Èrcoli"})
+            c.esegui(QStringLiteral("INSERT INTO Incaricati (Cognome) VALUES (?)"),
+                     {QString::fromUtf8(cognome)});
+        QCOMPARE(c.valore(QStringLiteral("SELECT count(*) FROM Incaricati WHERE Cognome = ?"),
+                          {QStringLiteral("Èrcole")})
+                     .toInt(),
+                 2);
+        QSqlQuery piano = c.esegui(QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM "
+                                                  "Incaricati WHERE Cognome = ?"),
+                                   {QStringLiteral("x")});
+        QVERIFY(piano.next());
+        QVERIFY2(piano.value(3).toString().contains(QStringLiteral("IncaricatiCognome")),
+                 qPrintable(piano.value(3).toString()));
+        QStringList ordine;
+        QSqlQuery q = c.esegui(QStringLiteral("SELECT Cognome FROM Incaricati ORDER BY Cognome"));
+        while (q.next()) ordine << q.value(0).toString();
+        QCOMPARE(ordine.first(), QStringLiteral("abate"));
+        QCOMPARE(ordine.at(1), QStringLiteral("Ercole"));
+        QCOMPARE(ordine.last(), QStringLiteral("Èrcoli"));  // after z: code point order
+        QCOMPARE(c.valore(QStringLiteral("SELECT count(*) FROM Incaricati WHERE "
+                                         "minuscole(Cognome) LIKE ? ESCAPE '\\'"),
+                          {motivoContiene(QStringLiteral("ÈRCOL"))})
+                     .toInt(),
+                 3);
+        QCOMPARE(c.valore(QStringLiteral("PRAGMA integrity_check")).toString(),
+                 QStringLiteral("ok"));
+        // The movement type is compared letter for letter.
+        c.esegui(
+            QStringLiteral("INSERT INTO Operazioni (Data, Tipo, Codice) VALUES "
+                           "('2026-12-01', 'scarico', 1)"));
+        QCOMPARE(c.valore(QStringLiteral("SELECT count(*) FROM Operazioni WHERE Tipo = "
+                                         "'Scarico'"))
+                     .toInt(),
+                 0);
+    }
+
+    // A file of the previous version is brought up to date at start-up: every record, key,
+    // counter, field, index, trigger and view somebody added is kept.
+    void aggiornamento() {
+        Fixture::azzera();
+        creaVersione1(Archivio());
+        creaVersione1(FotoArchivio());
+        esegui(Archivio(),
+               "INSERT INTO Prodotti (prodotto, stagione, pezzi, prezzo) VALUES "
+               "('a', 'primavera/estate', 1, 10000), ('b', 'PRIMAVERA/ESTATE', 2, 20000), "
+               "('c', 'Autunno/Inverno', 3, 30000);"
+               "DELETE FROM Prodotti WHERE codice = 3;"
+               "INSERT INTO COL VALUES ('verde'), ('Blu'), ('azzurro');"
+               "DELETE FROM COL WHERE Colore = 'Blu';"
+               "INSERT INTO Stagione VALUES ('Primavera/Estate');"
+               "INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello) VALUES "
+               "('2026-12-01', 'Scarico', 5000, 1, 'a');"
+               "ALTER TABLE Incaricati ADD COLUMN Fido INTEGER NOT NULL DEFAULT 3;"
+               "INSERT INTO Incaricati (Cognome, Fido) VALUES ('rossi', 7);"
+               "CREATE INDEX MieiColori ON COL (Colore);"
+               "CREATE TABLE Registro (voce TEXT);"
+               "CREATE TRIGGER Annota AFTER INSERT ON Prodotti BEGIN "
+               "INSERT INTO Registro VALUES (new.prodotto); END;"
+               "CREATE VIEW Vista AS SELECT codice, stagione FROM Prodotti;");
+        esegui(FotoArchivio(), "INSERT INTO Foto VALUES (1, x'0102')");
+        QHash<QString, QStringList> prima;
+        {
+            Connessione c(Archivio());
+            for (const Tabella& t : Schema::tabelle())
+                if (t.file == Archivio()) prima.insert(t.nome, righe(c, t.nome));
+        }
+        const QStringList primaFoto = [] {
+            Connessione f(FotoArchivio());
+            return righe(f, QStringLiteral("Foto"));
+        }();
+
+        Schema::CreaArchivi();
+        QCOMPARE(fileInCartella(), (QStringList{Archivio(), FotoArchivio()}));
+        Connessione c(Archivio());
+        QCOMPARE(c.valore(QStringLiteral("PRAGMA user_version")).toInt(), Schema::kVersione);
+        for (const Tabella& t : Schema::tabelle())
+            if (t.file == Archivio()) QCOMPARE(righe(c, t.nome), prima.value(t.nome));
+        QCOMPARE(c.valore(QStringLiteral("SELECT count(*) FROM Vista WHERE stagione = ?"),
+                          {QStringLiteral("Primavera/Estate")})
+                     .toInt(),
+                 2);
+        QCOMPARE(
+            c.valore(QStringLiteral("SELECT Fido FROM Incaricati WHERE Cognome = 'ROSSI'")).toInt(),
+            7);
+        QCOMPARE(c.valore(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN "
+                                         "('MieiColori', 'Annota', 'IncaricatiCognome', "
+                                         "'ProdottiCodiceFornitore')"))
+                     .toInt(),
+                 4);
+        QCOMPARE(c.valore(QStringLiteral("PRAGMA integrity_check")).toString(),
+                 QStringLiteral("ok"));
+        // The counter goes on after the deleted code 3; the trigger still runs.
+        c.esegui(QStringLiteral("INSERT INTO Prodotti (prodotto) VALUES ('d')"));
+        QCOMPARE(c.valore(QStringLiteral("SELECT max(codice) FROM Prodotti")).toInt(), 4);
+        QCOMPARE(c.valore(QStringLiteral("SELECT count(*) FROM Registro")).toInt(), 1);
+        {
+            Connessione f(FotoArchivio());
+            QCOMPARE(f.valore(QStringLiteral("PRAGMA user_version")).toInt(), Schema::kVersione);
+            QCOMPARE(righe(f, QStringLiteral("Foto")), primaFoto);
+        }
+        // Once up to date, a start changes nothing.
+        const QByteArray aggiornato = contenuto(Archivio());
+        Schema::CreaArchivi();
+        QCOMPARE(contenuto(Archivio()), aggiornato);
+    }
+
+    // An upgrade that cannot end leaves the file exactly as it was, and says why in Italian.
+    void aggiornamentoInterrotto() {
+        Fixture::azzera();
+        creaVersione1(Archivio());
+        // Somebody's own rule that the new comparison breaks: two colours that differ in case.
+        esegui(Archivio(),
+               "INSERT INTO Prodotti (prodotto) VALUES ('a');"
+               "INSERT INTO COL VALUES ('Blu'), ('blu');"
+               "CREATE UNIQUE INDEX ColoreUnico ON COL (Colore);");
+        const QByteArray prima = contenuto(Archivio());
+        try {
+            Schema::CreaArchivi();
+            QFAIL("l'aggiornamento doveva fallire");
+        } catch (const Errore& e) {
+            QVERIFY2(e.descrizione().contains(QStringLiteral("Colore")) &&
+                         !e.descrizione().contains(QStringLiteral("constraint")),
+                     qPrintable(e.descrizione()));
+        }
+        QCOMPARE(contenuto(Archivio()), prima);
+        QCOMPARE(fileInCartella(), (QStringList{Archivio()}));
+    }
+
+    // Files copied from another system keep their names in capitals: they are found, and no
+    // new empty file is made beside them. Two spellings of one name: neither is used.
+    void nomiInMaiuscolo() {
+        Fixture::azzera();
+        Schema::CreaArchivi();
+        {
+            Connessione c(Archivio());
+            c.esegui(QStringLiteral("INSERT INTO Prodotti (prodotto) VALUES ('mio')"));
+        }
+        QVERIFY(
+            QFile::rename(nelProgramma(Archivio()), nelProgramma(QStringLiteral("ARCHIVIO.MDB"))));
+        QVERIFY(
+            QFile::rename(nelProgramma(FotoArchivio()), nelProgramma(QStringLiteral("FOTO.MDB"))));
+        Schema::CreaArchivi();
+        QCOMPARE(fileInCartella(),
+                 (QStringList{QStringLiteral("ARCHIVIO.MDB"), QStringLiteral("FOTO.MDB")}));
+        {
+            Connessione c(Archivio());
+            QVERIFY(c.percorso().endsWith(QStringLiteral("/ARCHIVIO.MDB")));
+            QCOMPARE(c.valore(QStringLiteral("SELECT prodotto FROM Prodotti")).toString(),
+                     QStringLiteral("mio"));
+        }
+
+        QVERIFY(QFile::copy(nelProgramma(QStringLiteral("ARCHIVIO.MDB")),
+                            nelProgramma(QStringLiteral("archivio.mdb"))));
+        const QStringList prima = fileInCartella();
+        const QString atteso = QStringLiteral(
+            "Nella cartella del programma ci sono 2 file con il nome Archivio.mdb scritto in modi "
+            "diversi (ARCHIVIO.MDB, archivio.mdb): il programma non ne usa nessuno");
+        try {
+            Schema::CreaArchivi();
+            QFAIL("due file con lo stesso nome");
+        } catch (const Errore& e) {
+            QVERIFY2(e.descrizione().startsWith(atteso), qPrintable(e.descrizione()));
+        }
+        try {
+            Connessione c(Archivio());
+            QFAIL("due file con lo stesso nome");
+        } catch (const Errore& e) {
+            QVERIFY2(e.descrizione().startsWith(atteso), qPrintable(e.descrizione()));
+        }
+        QCOMPARE(fileInCartella(), prima);
+    }
+
+    // At start-up a file that is not one of the program's archives is named and left as it
+    // is; a window's connection refuses it the same way, never in the engine's English.
+    void fileNonValidi_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("atteso");
+        for (const QString& file : {Archivio(), FotoArchivio()}) {
+            QTest::newRow(qPrintable(file + QStringLiteral(" vuoto")))
+                << file << QStringLiteral("vuoto")
+                << QStringLiteral("Il file %1 è vuoto: non è un archivio del programma").arg(file);
+            QTest::newRow(qPrintable(file + QStringLiteral(" di 50 byte")))
+                << file << QStringLiteral("corto")
+                << QStringLiteral("Il file %1 non è un archivio valido").arg(file);
+            QTest::newRow(qPrintable(file + QStringLiteral(" di un altro programma")))
+                << file << QStringLiteral("estraneo")
+                << QStringLiteral("Il file %1 non è un archivio del programma").arg(file);
+        }
+    }
+    void fileNonValidi() {
+        QFETCH(QString, file);
+        QFETCH(QString, caso);
+        QFETCH(QString, atteso);
+        Fixture::azzera();
+        Schema::CreaArchivi();
+        QFile::remove(nelProgramma(file));
+        if (caso == QStringLiteral("estraneo")) {
+            esegui(file, "CREATE TABLE rubrica (nome TEXT)");
+        } else {
+            QFile f(nelProgramma(file));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (caso == QStringLiteral("corto")) f.write(QByteArray(50, 'x'));
+        }
+        const QByteArray prima = contenuto(file);
+        try {
+            Schema::CreaArchivi();
+            QFAIL("il file doveva essere rifiutato");
+        } catch (const Errore& e) {
+            QVERIFY2(e.descrizione().startsWith(atteso), qPrintable(e.descrizione()));
+        }
+        if (caso == QStringLiteral("estraneo")) {
+            Connessione c(file);
+            const QString tabella =
+                file == Archivio() ? QStringLiteral("Prodotti") : QStringLiteral("Foto");
+            try {
+                c.esegui(QStringLiteral("SELECT * FROM %1").arg(tabella));
+                QFAIL("la tabella non c'è");
+            } catch (const Errore& e) {
+                QCOMPARE(e.descrizione(),
+                         QStringLiteral("Nel file %1 manca la tabella %2: non è un archivio del "
+                                        "programma")
+                             .arg(file, tabella));
+            }
+        } else {
+            QVERIFY_THROWS_EXCEPTION(Errore, Connessione c(file));
+        }
+        QCOMPARE(contenuto(file), prima);
+        QCOMPARE(fileInCartella(), (QStringList{Archivio(), FotoArchivio()}));
+    }
+
+    // What the engine says about a refused value reaches the user in Italian.
+    void erroriInItaliano() {
+        Fixture::azzera();
+        Schema::CreaArchivi();
+        Connessione c(Archivio());
+        try {
+            c.esegui(
+                QStringLiteral("INSERT INTO Operazioni (Data, Tipo, Importo) VALUES "
+                               "('2026-12-01', 'Carico', NULL)"));
+            QFAIL("un importo vuoto doveva essere rifiutato");
+        } catch (const Errore& e) {
+            QCOMPARE(e.descrizione(), QStringLiteral("Il campo Importo non può restare vuoto"));
+        }
+        try {
+            c.esegui(QStringLiteral("SELECT nessuno FROM Prodotti"));
+            QFAIL("il campo non c'è");
+        } catch (const Errore& e) {
+            QCOMPARE(e.descrizione(),
+                     QStringLiteral("Nel file Archivio.mdb manca il campo nessuno"));
+        }
     }
 };
 

@@ -11,6 +11,7 @@
 #include "core/Errori.h"
 #include "core/Impostazioni.h"
 #include "data/Connessione.h"
+#include "data/Minuscole.h"
 #include "data/Schema.h"
 #include "shell/Archiviatore.h"
 #include "shell/BackupDati.h"
@@ -72,10 +73,12 @@ void batchFinti(const QByteArray& attesa = {}) {
            "printf '%s\\n' \"$@\" > argomenti-ripristino.txt\n" + attesa);
 }
 
+// Another program on the file, one that knows the text comparison its indexes use.
 sqlite3* apriGrezzo(const QString& nome) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(QFile::encodeName(nelProgramma(nome)).constData(), &db, SQLITE_OPEN_READWRITE,
                     nullptr);
+    registraMinuscole(db);
     return db;
 }
 

@@ -134,6 +134,45 @@ private slots:
         }
         QCOMPARE(LeggiTesto(QStringLiteral("Porta COM")), QStringLiteral("3"));
     }
+
+    // A settings file written by hand, or by an older version, holds no marker entry: its key
+    // exists all the same, and the first set-up leaves it alone (the start-up password stays
+    // on). Values with a comma are one text, before and after the program writes the file.
+    void fileScrittoAMano_data() {
+        QTest::addColumn<QByteArray>("contenuto");
+        QTest::newRow("sezione della chiave") << QByteArray(
+            "[Software\\Quintavo\\Calzoria\\Settings]\nOnPassword=1\n"
+            "Password=segreta\nPath Interno=/home/a,b\nPath Esterno=a, b ,c\n"
+            "CarattereNome=C:\\\\Font,Arial\n");
+        QTest::newRow("come la scrive il programma") << QByteArray(
+            "[Software]\nQuintavo\\Calzoria\\Settings\\OnPassword=1\n"
+            "Quintavo\\Calzoria\\Settings\\Password=segreta\n"
+            "Quintavo\\Calzoria\\Settings\\Path%20Interno=/home/a,b\n"
+            "Quintavo\\Calzoria\\Settings\\Path%20Esterno=a, b ,c\n"
+            "Quintavo\\Calzoria\\Settings\\CarattereNome=C:\\\\Font,Arial\n");
+    }
+    void fileScrittoAMano() {
+        QFETCH(QByteArray, contenuto);
+        QFile f(fileImpostazioni());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(contenuto);
+        f.close();
+        QVERIFY(EsisteChiave(chiaveImpostazioni()));
+        QVERIFY(!PrimaImpostazione());
+        const auto verifica = [] {
+            QCOMPARE(LeggiTesto(QStringLiteral("OnPassword")), QStringLiteral("1"));
+            QCOMPARE(LeggiTesto(QStringLiteral("Password")), QStringLiteral("segreta"));
+            QCOMPARE(LeggiTesto(QStringLiteral("Elimina")), QString());
+            QCOMPARE(LeggiTesto(QStringLiteral("Path Interno")), QStringLiteral("/home/a,b"));
+            QCOMPARE(LeggiTesto(QStringLiteral("Path Esterno")), QStringLiteral("a, b ,c"));
+            QCOMPARE(LeggiTesto(QStringLiteral("CarattereNome")), QStringLiteral("C:\\Font,Arial"));
+        };
+        verifica();
+        // The program writes the whole file again when it stores a value.
+        ScriviTesto(QStringLiteral("Porta COM"), QStringLiteral("2"));
+        verifica();
+        QCOMPARE(LeggiTesto(QStringLiteral("Porta COM")), QStringLiteral("2"));
+    }
 };
 
 CALZORIA_TEST_MAIN(TestImpostazioni)

@@ -9,6 +9,7 @@
 #include "core/Formato.h"
 #include "data/Connessione.h"
 #include "data/FileArchivio.h"
+#include "data/Minuscole.h"
 #include "data/Schema.h"
 #include "shell/MDIForm1.h"
 #include "shell/Manutenzione.h"
@@ -244,6 +245,7 @@ private slots:
         QCOMPARE(sqlite3_open_v2(QFile::encodeName(percorso(Archivio())).constData(), &altro,
                                  SQLITE_OPEN_READWRITE, nullptr),
                  SQLITE_OK);
+        QCOMPARE(registraMinuscole(altro), SQLITE_OK);  // a program that knows the comparison
         {
             FileArchivio::UsoEsclusivo uso(percorso(Archivio()));
             QCOMPARE(
@@ -367,8 +369,11 @@ private slots:
         w.Esegui(QStringLiteral("ID_Recupero"));
         const QString danneggiato = QStringLiteral("Archivio danneggiato 2026-12-15 103000.mdb");
         const QString testo = Fixture::dialoghi().lastText();
-        QVERIFY2(testo.startsWith(kRecuperati) && testo.contains(danneggiato) &&
-                     testo.contains(QStringLiteral("andati persi")),
+        // Records were lost: never "ended correctly"; how many of which table, and where the
+        // damaged file is.
+        QVERIFY2(!testo.contains(QStringLiteral("correttamente")) &&
+                     testo.contains(QStringLiteral("\"%1\" nella cartella %2")
+                                        .arg(danneggiato, Fixture::cartella())),
                  qPrintable(testo));
         QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Exclamation);
 
@@ -389,6 +394,10 @@ private slots:
         }
         QVERIFY(!persi.isEmpty());
         QCOMPARE(recuperati.size(), kProdotti - persi.size());
+        // Counted through the table's indexes, which the damage did not reach.
+        QVERIFY2(testo.contains(QStringLiteral(":\r\n- %1 record della tabella Prodotti\r\n\r\n")
+                                    .arg(Formato::intero(persi.size()))),
+                 qPrintable(testo));
         QVERIFY(!recuperati.intersects(persi));
         // The message counts the records of every table of the new file.
         qint64 tutti = 0;
@@ -406,6 +415,198 @@ private slots:
         DatiProva::Prodotto(QStringLiteral("nuovo")).scrivi(c);
         QCOMPARE(c.valore(QStringLiteral("SELECT max(codice) FROM Prodotti")).toInt(),
                  kProdotti + 1);
+    }
+
+    // Damaged, foreign and read-only files: each is named in an Italian message and left as
+    // it is, and the other file too when it had not been reached.
+    void fileGuasti_data() {
+        QTest::addColumn<QString>("comando");
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("atteso");
+        QTest::addColumn<bool>("archivioIntatto");
+        const QString compatta = QStringLiteral("ID_Compattamento");
+        const QString recupera = QStringLiteral("ID_Recupero");
+        const QString nonValido = QStringLiteral("Il file Archivio.mdb non è un archivio valido");
+        const QString vuoto = QStringLiteral(
+            "Il file Archivio.mdb è vuoto: non è un archivio del programma. Il file non è stato "
+            "modificato");
+        const QString estraneo =
+            QStringLiteral("Il file Archivio.mdb non è un archivio del programma");
+        const QString illeggibile = QStringLiteral(
+            "Non è stato possibile leggere i dati del file Archivio.mdb, che non è un archivio "
+            "valido o è danneggiato al punto che nessun dato può essere recuperato. Il file non è "
+            "stato modificato: ripristinare i dati dall'ultima copia di sicurezza");
+        const QString solaLettura = QStringLiteral("L'archivio Archivio.mdb è in sola lettura");
+        const QString dueNomi = QStringLiteral(
+            "Nella cartella del programma ci sono 2 file con il nome Archivio.mdb scritto in modi "
+            "diversi (ARCHIVIO.MDB, Archivio.mdb): il programma non ne usa nessuno");
+        for (const QString& comando : {compatta, recupera}) {
+            const QString c = comando == compatta ? QStringLiteral("compattamento, ")
+                                                  : QStringLiteral("recupero, ");
+            QTest::newRow(qPrintable(c + QStringLiteral("Archivio di 50 byte")))
+                << comando << QStringLiteral("corto")
+                << (comando == compatta ? nonValido : illeggibile) << true;
+            QTest::newRow(qPrintable(c + QStringLiteral("Archivio vuoto")))
+                << comando << QStringLiteral("vuoto") << vuoto << true;
+            QTest::newRow(qPrintable(c + QStringLiteral("Archivio senza le tabelle")))
+                << comando << QStringLiteral("estraneo") << estraneo << true;
+            QTest::newRow(qPrintable(c + QStringLiteral("Archivio in sola lettura")))
+                << comando << QStringLiteral("solaLettura") << solaLettura << true;
+            QTest::newRow(qPrintable(c + QStringLiteral("Archivio.mdb e ARCHIVIO.MDB")))
+                << comando << QStringLiteral("dueNomi") << dueNomi << true;
+        }
+        QTest::newRow("compattamento, Archivio danneggiato")
+            << compatta << QStringLiteral("danneggiato")
+            << QStringLiteral(
+                   "Il file Archivio.mdb non è un archivio valido: è danneggiato. "
+                   "Eseguire il recupero dei dati")
+            << true;
+        QTest::newRow("compattamento, Archivio troncato a metà")
+            << compatta << QStringLiteral("troncato")
+            << QStringLiteral(
+                   "Il file Archivio.mdb non è un archivio valido: è danneggiato. "
+                   "Eseguire il recupero dei dati")
+            << true;
+        QTest::newRow("recupero, intestazione illeggibile")
+            << recupera << QStringLiteral("intestazione") << illeggibile << true;
+        QTest::newRow("recupero, elenco delle tabelle illeggibile")
+            << recupera << QStringLiteral("elenco") << illeggibile << true;
+        QTest::newRow("compattamento, Foto di 50 byte")
+            << compatta << QStringLiteral("fotoCorto")
+            << QStringLiteral("Il file Foto.mdb non è un archivio valido") << true;
+        QTest::newRow("compattamento, Foto in sola lettura")
+            << compatta << QStringLiteral("fotoSolaLettura")
+            << QStringLiteral("L'archivio Foto.mdb è in sola lettura") << true;
+        // The photos come second: the main file is compacted by then.
+        QTest::newRow("compattamento, Foto danneggiato")
+            << compatta << QStringLiteral("fotoDanneggiato")
+            << QStringLiteral(
+                   "Il file Foto.mdb non è un archivio valido: è danneggiato. "
+                   "Ripristinarlo da una copia di sicurezza")
+            << false;
+    }
+    void fileGuasti() {
+        QFETCH(QString, comando);
+        QFETCH(QString, caso);
+        QFETCH(QString, atteso);
+        QFETCH(bool, archivioIntatto);
+        riempi(300, false);
+        const auto rovina = [](const QString& nome, qint64 da, char c) {
+            QByteArray dati = contenuto(nome);
+            dati.replace(da, dati.size() - da, QByteArray(dati.size() - da, c));
+            scrivi(nome, dati);
+        };
+        if (caso == QStringLiteral("corto")) {
+            scrivi(Archivio(), QByteArray(50, 'x'));
+        } else if (caso == QStringLiteral("vuoto")) {
+            scrivi(Archivio(), QByteArray());
+        } else if (caso == QStringLiteral("estraneo")) {
+            QFile::remove(percorso(Archivio()));
+            sqlite3* db = nullptr;
+            sqlite3_open(QFile::encodeName(percorso(Archivio())).constData(), &db);
+            sqlite3_exec(db, "CREATE TABLE rubrica (nome TEXT); INSERT INTO rubrica VALUES ('x')",
+                         nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        } else if (caso == QStringLiteral("solaLettura")) {
+            QFile(percorso(Archivio())).setPermissions(QFileDevice::ReadOwner);
+        } else if (caso == QStringLiteral("fotoSolaLettura")) {
+            QFile(percorso(FotoArchivio())).setPermissions(QFileDevice::ReadOwner);
+        } else if (caso == QStringLiteral("dueNomi")) {
+            QVERIFY(QFile::copy(percorso(Archivio()), percorso(QStringLiteral("ARCHIVIO.MDB"))));
+        } else if (caso == QStringLiteral("danneggiato")) {
+            rovina(Archivio(), 4096, '\x5A');  // every page after the list of tables
+        } else if (caso == QStringLiteral("troncato")) {
+            const QByteArray dati = contenuto(Archivio());
+            scrivi(Archivio(), dati.left(dati.size() / 2));
+        } else if (caso == QStringLiteral("elenco")) {
+            QByteArray dati = contenuto(Archivio());
+            dati.replace(100, 4096 - 100, QByteArray(4096 - 100, '\x33'));
+            scrivi(Archivio(), dati);
+        } else if (caso == QStringLiteral("intestazione")) {
+            QByteArray dati = contenuto(Archivio());
+            dati.replace(0, 4096, QByteArray(4096, '\x33'));
+            scrivi(Archivio(), dati);
+        } else if (caso == QStringLiteral("fotoCorto")) {
+            scrivi(FotoArchivio(), QByteArray(50, 'x'));
+        } else if (caso == QStringLiteral("fotoDanneggiato")) {
+            rovina(FotoArchivio(), 4096, '\x5A');
+        }
+        ricordaFile();
+        const QStringList prima = fileInCartella();
+        const QByteArray copia = contenuto(QStringLiteral("ARCHIVIO.MDB"));
+        const auto permessi = QFile(percorso(Archivio())).permissions();
+
+        MDIForm1 w;
+        Fixture::dialoghi().answerMessage(MsgResult::Yes);
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        w.Esegui(comando);
+        const auto& errore = Fixture::dialoghi().asked().last();
+        QCOMPARE(errore.icon, MsgIcon::Error);
+        QVERIFY2(errore.text.contains(atteso), qPrintable(errore.text));
+        // Nothing in the engine's own words, and never the advice to run what just failed.
+        for (const char* inglese : {"database", "malformed", "disk image", "no such", "file is"})
+            QVERIFY2(!errore.text.contains(QLatin1String(inglese)), qPrintable(errore.text));
+        if (comando == QStringLiteral("ID_Recupero"))
+            QVERIFY2(!errore.text.contains(QStringLiteral("Eseguire il recupero")),
+                     qPrintable(errore.text));
+
+        QCOMPARE(fileInCartella(), prima);
+        QCOMPARE(contenuto(FotoArchivio()), foto_);
+        if (archivioIntatto) QCOMPARE(contenuto(Archivio()), archivio_);
+        QCOMPARE(contenuto(QStringLiteral("ARCHIVIO.MDB")), copia);
+        QCOMPARE(QFile(percorso(Archivio())).permissions(), permessi);
+    }
+
+    // Files copied from another system with their names in capitals are the shop's files:
+    // both commands work on them, and they keep their names.
+    void nomiInMaiuscolo() {
+        riempi(200, true);
+        QVERIFY(QFile::rename(percorso(Archivio()), percorso(QStringLiteral("ARCHIVIO.MDB"))));
+        QVERIFY(QFile::rename(percorso(FotoArchivio()), percorso(QStringLiteral("FOTO.MDB"))));
+        const qint64 prima = contenuto(QStringLiteral("ARCHIVIO.MDB")).size();
+        MDIForm1 w;
+        Fixture::dialoghi().answerMessage(MsgResult::Yes);
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        w.Esegui(QStringLiteral("ID_Compattamento"));
+        QCOMPARE(Fixture::dialoghi().lastText(), kCompattati);
+        QVERIFY(contenuto(QStringLiteral("ARCHIVIO.MDB")).size() < prima);
+        Fixture::dialoghi().answerMessage(MsgResult::Yes);
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        w.Esegui(QStringLiteral("ID_Recupero"));
+        QCOMPARE(Fixture::dialoghi().lastText(), kRecuperati);
+        QCOMPARE(fileInCartella(),
+                 (QStringList{QStringLiteral("ARCHIVIO.MDB"), QStringLiteral("FOTO.MDB")}));
+    }
+
+    // A file cut in half: what is left is kept, and the message says how many records of
+    // which tables may be gone, at most, since nothing is left to count them exactly.
+    void recuperoDiArchivioTroncato() {
+        riempi(3000, false);
+        const QByteArray intero = contenuto(Archivio());
+        const QByteArray meta = intero.left(intero.size() / 2);
+        scrivi(Archivio(), meta);
+        MDIForm1 w;
+        Fixture::dialoghi().answerMessage(MsgResult::Yes);
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        w.Esegui(QStringLiteral("ID_Recupero"));
+        const QString testo = Fixture::dialoghi().lastText();
+        QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Exclamation);
+        const QString danneggiato = QStringLiteral("Archivio danneggiato 2026-12-15 103000.mdb");
+        QCOMPARE(fileInCartella(), (QStringList{danneggiato, Archivio(), FotoArchivio()}));
+        QCOMPARE(contenuto(danneggiato), meta);
+        Connessione c(Archivio());
+        const qint64 prodotti =
+            c.valore(QStringLiteral("SELECT count(*) FROM Prodotti")).toLongLong();
+        const qint64 movimenti =
+            c.valore(QStringLiteral("SELECT count(*) FROM Operazioni")).toLongLong();
+        QVERIFY(prodotti < 3000 && movimenti < 6000);
+        QCOMPARE(c.valore(QStringLiteral("SELECT count(*) FROM Comuni")).toInt(), 7904);
+        QVERIFY2(!testo.contains(QStringLiteral("correttamente")) &&
+                     testo.contains(QStringLiteral("- fino a %1 record della tabella Prodotti")
+                                        .arg(Formato::intero(3000 - prodotti))) &&
+                     testo.contains(QStringLiteral("- fino a %1 record della tabella Operazioni")
+                                        .arg(Formato::intero(6000 - movimenti))),
+                 qPrintable(testo));
     }
 
     void recuperoImpossibile() {

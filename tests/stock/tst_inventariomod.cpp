@@ -241,6 +241,29 @@ private slots:
         QCOMPARE(testo(&w, "PezziVenduti"), QStringLiteral("2"));
     }
 
+    // A season typed in other letters is the same season: counted under it, and among the
+    // seasons of the list when all are counted.
+    void stagioneSenzaMaiuscole() {
+        const qint64 estate =
+            prodotto(rossi, QStringLiteral("2026"), QStringLiteral("primavera/estate"), 3, 1000);
+        movimenti(estate, QStringLiteral("Scarico"), 1, 1000);
+        const qint64 inverno =
+            prodotto(rossi, QStringLiteral("2026"), QStringLiteral("AUTUNNO/INVERNO"), 5, 1000);
+        movimenti(inverno, QStringLiteral("Scarico"), 2, 3000);
+        InventarioMOD w;
+        w.show();
+        auto* stagioni = trova<QComboBox>(&w, "Stagione");
+        stagioni->setCurrentIndex(stagioni->findText(QStringLiteral("Primavera/Estate")));
+        scegli(w, QStringLiteral("Rossi"));
+        QCOMPARE(testo(&w, "PezziRimanenti"), QStringLiteral("3"));
+        QCOMPARE(testo(&w, "PezziVenduti"), QStringLiteral("1"));
+        QCOMPARE(testo(&w, "TotPV"), QStringLiteral("€ 10,00"));
+        stagioni->setCurrentIndex(0);
+        QTest::mouseClick(trova<QPushButton>(&w, "Visualizza"), Qt::LeftButton);
+        QCOMPARE(testo(&w, "PezziVenduti"), QStringLiteral("3"));
+        QCOMPARE(testo(&w, "TotPV"), QStringLiteral("€ 70,00"));
+    }
+
     void senzaFornitore() {
         InventarioMOD w;
         w.show();
