@@ -25,7 +25,10 @@
 #include "core/Formato.h"
 #include "core/Impostazioni.h"
 #include "core/Interaction.h"
+#include "data/ReportModello.h"
 #include "data/Schema.h"
+#include "reports/ComandiStampe.h"
+#include "reports/MotoreReport.h"
 #include "shell/BarraStato.h"
 #include "shell/Manutenzione.h"
 #include "stock/ComandiMagazzino.h"
@@ -72,10 +75,8 @@ void MDIForm1::registraComandi() {
     voce("ID_Compattamento", "Compattamento", &MDIForm1::Compattamento);
     voce("ID_Recupero", "Recupero", &MDIForm1::Recupero);
     voce("ID_Uscita", "Uscita", &MDIForm1::Uscita);
-    voce("ID_VisualGuadagni", "apriStoricoVendite", &MDIForm1::apriStoricoVendite);
     voce("ID_AnagraficaAzienda", "apriAzienda", &MDIForm1::apriAzienda);
     voce("ID_AnagraficaFornitori", "apriFornitori", &MDIForm1::apriFornitori);
-    voce("ID_StampeRiepilogative", "Stampe", &MDIForm1::Stampe);
     voce("ID_Documentazione", "apriGuida", &MDIForm1::apriGuida);
     voce("ID_Supporto", "apriGuida", &MDIForm1::apriGuida);
     voce("ID_Informazioni", "apriInformazioni", &MDIForm1::apriInformazioni);
@@ -86,6 +87,7 @@ void MDIForm1::registraComandi() {
     // The windows' own commands.
     registraComandiCatalogo(registro_, *this);
     registraComandiMagazzino(registro_, *this);
+    registraComandiStampe(registro_, *this);
 
     // The stock-operations password guards loading, unloading and the movement log.
     for (const char* id : {"ID_Carico", "ID_Scarico", "ID_Visualizza"})
@@ -241,6 +243,8 @@ bool MDIForm1::avvia(const QStringList& argomenti) {
     } catch (const Errore& e) {
         SegnalaErrore(e, this);
     }
+    // And the report templates it lacks; those already there, edited or not, stay.
+    Report::copiaModelliMancanti();
 
     // 2.-3. Caption and full-screen placement.
     setWindowTitle(QStringLiteral("Calzoria - Gestione Negozi di Abbigliamento e Calzature."));
@@ -333,6 +337,7 @@ void MDIForm1::closeEvent(QCloseEvent* event) {
     }
     // The close itself is refused; the program ends on its own when it should.
     event->ignore();
+    reimpostaMotori();
     cancellaTemporanei();
     QCoreApplication::processEvents();
     if (chiediUscita()) terminaProgramma();
@@ -360,14 +365,15 @@ void MDIForm1::Compattamento() {
 void MDIForm1::Recupero() {
     Manutenzione::Recupero(this);
 }
-void MDIForm1::apriStoricoVendite() {}
 void MDIForm1::apriAzienda() {}
 void MDIForm1::apriFornitori() {}
 void MDIForm1::apriInformazioni() {}
 void MDIForm1::apriVersione() {}
 void MDIForm1::apriEtichette() {}
 void MDIForm1::passwordCaricoScarico() {}
-void MDIForm1::Stampe() {}
+void MDIForm1::Stampe() {
+    ::Stampe(this);
+}
 bool MDIForm1::passwordAvvio() {
     return true;
 }

@@ -73,7 +73,6 @@ private:
     void apriBackup();
     void Compattamento();
     void Recupero();
-    void apriStoricoVendite();
     void apriAzienda();
     void apriFornitori();
     void apriGuida();
