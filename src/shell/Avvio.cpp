@@ -17,6 +17,7 @@ void PreparaApplicazione(QApplication& app) {
     QApplication::setApplicationName(titoloApplicazione());
     caricaRisorse();
     installInteraction(std::make_unique<QtInteraction>());
+    segnalaErroriDati();
     // Standard buttons read "Sì", "No", "Annulla" like every other text of the program.
     auto* qt = new QTranslator(&app);
     if (qt->load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"),

@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 #include "catalogue/ComandiCatalogo.h"
 #include "core/Applicazione.h"
@@ -34,6 +35,15 @@
 #include "stock/ComandiMagazzino.h"
 
 namespace {
+// Swallows the tooltip of the widget it watches.
+class SenzaSuggerimento : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* evento) override {
+        return evento->type() == QEvent::ToolTip;
+    }
+};
+
 const QStringList& comandiDati() {
     static const QStringList ids = {QStringLiteral("ID_Menu"),    QStringLiteral("ID_GestioneDati"),
                                     QStringLiteral("ID_Aiuto"),   QStringLiteral("ID_Carico"),
@@ -172,6 +182,9 @@ void MDIForm1::creaComandi() {
     bar->addAction(etichette);
     bar->addAction(inventario);
     inventario->setIconText(QStringLiteral("Inventario"));
+    // The button has no tooltip of its own; without this it would show the menu entry's text.
+    if (QWidget* pulsante = bar->widgetForAction(inventario))
+        pulsante->installEventFilter(new SenzaSuggerimento(pulsante));
     bar->addAction(visualizza);
     bar->addAction(
         c("ID_Password", QStringLiteral("Password"), QStringLiteral("Password Carico/Scarico")));
@@ -248,7 +261,7 @@ bool MDIForm1::avvia(const QStringList& argomenti) {
 
     // 2.-3. Caption and full-screen placement.
     setWindowTitle(QStringLiteral("Calzoria - Gestione Negozi di Abbigliamento e Calzature."));
-    if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
+    collocaSulloSchermo();
 
     // 4. Background.
     componiSfondo();
@@ -275,6 +288,28 @@ bool MDIForm1::avvia(const QStringList& argomenti) {
     } catch (...) {
     }
     return true;
+}
+
+QRect MDIForm1::geometriaInterna(const QRect& schermo, const QMargins& cornice) {
+    return schermo.marginsRemoved(cornice);
+}
+
+void MDIForm1::collocaSulloSchermo() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    // The whole frame, title bar included, covers the screen: the client area is the screen
+    // less the frame's margins, known once the window has a native frame.
+    const QMargins cornice = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    setGeometry(geometriaInterna(screen->geometry(), cornice));
+}
+
+void MDIForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (collocata_) return;
+    collocata_ = true;
+    // The frame's margins are known only now; some window managers tell them a moment later.
+    collocaSulloSchermo();
+    QTimer::singleShot(0, this, [this] { collocaSulloSchermo(); });
 }
 
 void MDIForm1::componiSfondo() {

@@ -43,6 +43,9 @@ public:
     QWidget* portaAvanti(const QString& nome) override;
     RegistroComandi& registro() { return registro_; }
 
+    // The client area that puts a frame with these margins exactly over the screen.
+    static QRect geometriaInterna(const QRect& schermo, const QMargins& cornice);
+
     // Exit by command ("ID_Uscita"): asks when "Uscita" is "1".
     void Uscita();
     bool terminato() const { return terminato_; }
@@ -56,10 +59,12 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void creaComandi();
     void componiSfondo();
+    void collocaSulloSchermo();
     QAction* nuovoComando(const QString& id, const QString& caption, const QString& tip = {});
     bool chiediUscita();
     void terminaProgramma();
@@ -92,4 +97,5 @@ private:
     QStringList ordine_;
     RegistroComandi registro_;
     bool terminato_ = false;
+    bool collocata_ = false;
 };

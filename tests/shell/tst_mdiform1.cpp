@@ -2,12 +2,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLockFile>
 #include <QMdiArea>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolTip>
 
 #include "core/Applicazione.h"
 #include "core/Impostazioni.h"
@@ -169,6 +172,20 @@ private slots:
         // The toolbar caption of "ID_Inventario" is shorter than its menu entry.
         QCOMPARE(w.comando(QStringLiteral("ID_Inventario"))->iconText(),
                  QStringLiteral("Inventario"));
+        // Its button has no tooltip, while a button with one of its own keeps it.
+        auto* barra = w.findChild<QToolBar*>(QStringLiteral("BarraComandi"));
+        QVERIFY(barra);
+        const auto suggerimento = [&](const char* id) {
+            QWidget* pulsante = barra->widgetForAction(w.comando(QString::fromLatin1(id)));
+            QToolTip::hideText();
+            QHelpEvent evento(QEvent::ToolTip, QPoint(2, 2), pulsante->mapToGlobal(QPoint(2, 2)));
+            QCoreApplication::sendEvent(pulsante, &evento);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        w.show();
+        QCOMPARE(suggerimento("ID_Inventario"), QString());
+        QCOMPARE(suggerimento("ID_Carico"), QStringLiteral("Carico Prodotti"));
+        QToolTip::hideText();
         auto* data = w.findChild<QLabel*>(QStringLiteral("PannelloDataTesto"));
         auto* ora = w.findChild<QLabel*>(QStringLiteral("PannelloOraTesto"));
         QVERIFY(data && ora);
@@ -178,6 +195,26 @@ private slots:
         Orologio::fissa(Fixture::adesso().addSecs(2));
         QTRY_COMPARE_WITH_TIMEOUT(ora->text(), QStringLiteral("10:30:02"), 3000);
         Orologio::fissa(Fixture::adesso());
+    }
+
+    // The frame, title bar included, lies on the screen: the client area gives way to it.
+    void geometriaSulloSchermo_data() {
+        QTest::addColumn<QRect>("schermo");
+        QTest::addColumn<QMargins>("cornice");
+        QTest::addColumn<QRect>("interna");
+        QTest::newRow("senza cornice")
+            << QRect(0, 0, 1024, 768) << QMargins() << QRect(0, 0, 1024, 768);
+        QTest::newRow("barra del titolo")
+            << QRect(0, 0, 1920, 1080) << QMargins(4, 30, 4, 4) << QRect(4, 30, 1912, 1046);
+        QTest::newRow("secondo schermo")
+            << QRect(1920, 0, 1280, 1024) << QMargins(1, 24, 1, 1) << QRect(1921, 24, 1278, 999);
+    }
+    void geometriaSulloSchermo() {
+        QFETCH(QRect, schermo);
+        QFETCH(QMargins, cornice);
+        QFETCH(QRect, interna);
+        QCOMPARE(MDIForm1::geometriaInterna(schermo, cornice), interna);
+        QCOMPARE(interna.marginsAdded(cornice), schermo);
     }
 
     void abilitaDisabilita() {
