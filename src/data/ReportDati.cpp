@@ -300,10 +300,11 @@ DatiReport::DatiReport(const Connessione& c, const ModelloReport& modello,
             }
         }
         formati_ << f;
-        numeriche_ << (f == FormatoColonna::Intero || f == FormatoColonna::Codice ||
-                       f == FormatoColonna::Euro || tipo == TipoCampo::Intero ||
-                       tipo == TipoCampo::Contatore || tipo == TipoCampo::Reale ||
-                       tipo == TipoCampo::Denaro);
+        // Codes read as names, from the left; quantities and amounts line up on the right.
+        numeriche_ << (f != FormatoColonna::Codice &&
+                       (f == FormatoColonna::Intero || f == FormatoColonna::Euro ||
+                        tipo == TipoCampo::Intero || tipo == TipoCampo::Contatore ||
+                        tipo == TipoCampo::Reale || tipo == TipoCampo::Denaro));
     }
     QStringList ordine;
     if (m_.gruppo) {

@@ -1,5 +1,6 @@
 #include "data/Riepilogo.h"
 
+#include "core/Errori.h"
 #include "data/Connessione.h"
 #include "data/ModelloFinestra.h"
 #include "data/Motore.h"
@@ -28,28 +29,29 @@ Periodo intervallo(const QDate& dal, const QDate& al) {
     return {dal, al};
 }
 
-void apriMovimenti(ModelloFinestra& griglia, const QString& tipo, const Periodo& periodo) {
-    griglia.apri(QStringLiteral("Operazioni"), kFiltro, {}, valori(tipo, periodo));
+Somma apriMovimenti(const Connessione& c, ModelloFinestra& griglia, const QString& tipo,
+                    const Periodo& periodo) {
+    const QVariantList v = valori(tipo, periodo);
+    // One pass gives the grid its keys and the total its amounts. These are whole
+    // ten-thousandths, added exactly; a total beyond the money type is an error, not a wrap.
+    Motore::Passo p(c, QStringLiteral("SELECT rowid, Importo FROM Operazioni WHERE ") + kFiltro, v);
+    QVector<qint64> chiavi;
+    qint64 totale = 0;
+    while (p.avanti()) {
+        chiavi.append(p.intero(0));
+        if (__builtin_add_overflow(totale, p.intero(1), &totale))
+            throw Errore(NumeroErrore::Overflow,
+                         QStringLiteral("Il totale dei movimenti è troppo grande"));
+    }
+    Somma s;
+    s.movimenti = chiavi.size();
+    s.totale = Denaro::daGrezzo(totale);
+    griglia.apriConChiavi(QStringLiteral("Operazioni"), kFiltro, v, std::move(chiavi));
+    return s;
 }
 
 void apriNessuno(ModelloFinestra& griglia) {
     griglia.apri(QStringLiteral("Operazioni"), QStringLiteral("0"));
-}
-
-Somma somma(const Connessione& c, const QString& tipo, const Periodo& periodo) {
-    // The amounts are whole ten-thousandths: the engine adds them exactly, and fails rather
-    // than wrap around should they ever overflow.
-    Motore::Passo p(c,
-                    QStringLiteral("SELECT count(*), coalesce(sum(Importo), 0) FROM Operazioni "
-                                   "WHERE ") +
-                        kFiltro,
-                    valori(tipo, periodo));
-    Somma s;
-    if (p.avanti()) {
-        s.movimenti = p.intero(0);
-        s.totale = Denaro::daGrezzo(p.intero(1));
-    }
-    return s;
 }
 
 }  // namespace Riepiloghi

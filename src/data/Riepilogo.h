@@ -25,18 +25,17 @@ Periodo giorno(const QDate& giorno);
 std::optional<Periodo> mese(int mese, int anno);
 Periodo intervallo(const QDate& dal, const QDate& al);
 
-// Shows in the grid the movements of that kind in the period, in the order they were
-// recorded. Throws Errore.
-void apriMovimenti(ModelloFinestra& griglia, const QString& tipo, const Periodo& periodo);
-// Shows the grid's columns and no movement.
-void apriNessuno(ModelloFinestra& griglia);
-
 struct Somma {
     qint64 movimenti = 0;
     Denaro totale;  // an amount left unset counts as 0
 };
-// How many movements of that kind the period holds and their amounts added up exactly.
-// Throws Errore (also when the total does not fit the money type).
-Somma somma(const Connessione& c, const QString& tipo, const Periodo& periodo);
+
+// Shows in the grid the movements of that kind in the period, in the order they were
+// recorded, and returns how many they are and their amounts added up exactly, read in the
+// same pass. Throws Errore (also when the total does not fit the money type).
+Somma apriMovimenti(const Connessione& c, ModelloFinestra& griglia, const QString& tipo,
+                    const Periodo& periodo);
+// Shows the grid's columns and no movement.
+void apriNessuno(ModelloFinestra& griglia);
 
 }  // namespace Riepiloghi

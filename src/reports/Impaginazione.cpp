@@ -2,9 +2,11 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPrinter>
 #include <QVector>
+#include <optional>
 
 #include "core/Errori.h"
 #include "core/Formato.h"
@@ -38,7 +40,9 @@ public:
         testa_.setPointSizeF(10);
         titolo_ = grassetto_;
         titolo_.setPointSizeF(13);
-        riga_ = QFontMetricsF(normale_, stampante).height() * 1.3;
+        fmNormale_.emplace(normale_, stampante);
+        fmGrassetto_.emplace(grassetto_, stampante);
+        riga_ = fmNormale_->height() * 1.3;
 
         double totale = 0;
         for (const ColonnaModello& c : m_.colonne) totale += c.larghezzaMm * mm_;
@@ -165,11 +169,23 @@ private:
     void cella(int i, const QString& testo, bool destra) {
         const QRectF r =
             colonne_.at(i).translated(0, y_).adjusted(margine_ / 2, 0, -margine_ / 2, 0);
-        const QFontMetricsF fm(p_.font(), stampante_);
-        const QString mostrato = fm.horizontalAdvance(testo) > r.width()
-                                     ? fm.elidedText(testo, Qt::ElideRight, r.width())
+        const bool grassetto = p_.font().bold();
+        const QString mostrato = larghezza(testo, grassetto) > r.width()
+                                     ? (grassetto ? *fmGrassetto_ : *fmNormale_)
+                                           .elidedText(testo, Qt::ElideRight, r.width())
                                      : testo;
         p_.drawText(r, (destra ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, mostrato);
+    }
+
+    // Widths of the cells' texts; brands, colours, seasons and sizes come back row after row.
+    double larghezza(const QString& testo, bool grassetto) {
+        QHash<QString, double>& cache = grassetto ? largheGrassetto_ : largheNormale_;
+        const auto it = cache.constFind(testo);
+        if (it != cache.constEnd()) return *it;
+        if (cache.size() > 20000) cache.clear();
+        const double w = (grassetto ? *fmGrassetto_ : *fmNormale_).horizontalAdvance(testo);
+        cache.insert(testo, w);
+        return w;
     }
 
     // Makes room for n rows, on a new page when they do not fit.
@@ -243,7 +259,10 @@ private:
         const double alta = QFontMetricsF(testa_, stampante_).height() * 1.2;
         p_.setFont(testa_);
         for (const FormulaModello* f : std::as_const(piedeFormule_)) {
-            if (y_ + alta > piede_) nuovaPagina(true), p_.setFont(testa_);
+            if (y_ + alta > piede_) {
+                nuovaPagina(true);
+                p_.setFont(testa_);
+            }
             const auto v = c_.formule.constFind(f->nome.toLower());
             const QString valore =
                 v == c_.formule.constEnd() ? QString() : Impaginazione::testoFormula(*v);
@@ -269,6 +288,8 @@ private:
     double piede_ = 0;
     int pagina_ = 0;
     QFont normale_, grassetto_, testa_, titolo_;
+    std::optional<QFontMetricsF> fmNormale_, fmGrassetto_;
+    QHash<QString, double> largheNormale_, largheGrassetto_;
     QVector<QRectF> colonne_;
     QList<const FormulaModello*> testaFormule_;
     QList<const FormulaModello*> piedeFormule_;

@@ -2,10 +2,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QShortcut>
 #include <optional>
 
@@ -195,9 +197,14 @@ void MotoreReport::esegui(QWidget* proprietario) {
         QObject::connect(indietro, &QShortcut::activated, vista,
                          [vista] { vista->setCurrentPage(vista->currentPage() - 1); });
     }
-    if (massimizzata_)
+    if (massimizzata_) {
+        // The whole screen even where no window manager maximises windows.
+        const QScreen* schermo = proprietario && proprietario->screen()
+                                     ? proprietario->screen()
+                                     : QGuiApplication::primaryScreen();
+        if (schermo) anteprima.setGeometry(schermo->availableGeometry());
         anteprima.setWindowState(anteprima.windowState() | Qt::WindowMaximized);
-    else if (geometria_.isValid())
+    } else if (geometria_.isValid())
         anteprima.setGeometry(geometria_);
     anteprima.exec();
     if (errore) throw *errore;

@@ -146,6 +146,12 @@ PannelloPeriodo::PannelloPeriodo(QWidget* parent)
     g->addWidget(calendarioAl_, 2, 6);
     g->addWidget(calcola_, 0, 6);
     g->addWidget(anteprima_, 3, 0, 1, 7);
+    // The boxes keep the width of what they hold; the room left goes to the right.
+    mese_->setMinimumContentsLength(8);
+    anno_->setMinimumContentsLength(4);
+    for (QLineEdit* e : {dal_, al_})
+        e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
+    g->setColumnStretch(7, 1);
 
     connect(opzioneMese_, &QRadioButton::clicked, this, &PannelloPeriodo::opzioneMese);
     connect(opzioneIntervallo_, &QRadioButton::clicked, this, &PannelloPeriodo::opzioneIntervallo);

@@ -195,12 +195,10 @@ void Riepilogo::grigliariepilogo() {
 }
 
 void Riepilogo::calcolaPeriodo(const Riepiloghi::Periodo& p, bool layoutPrimaDelGuadagno) {
-    Riepiloghi::apriMovimenti(*scarico_, kScarico, p);
-    Riepiloghi::apriMovimenti(*carico_, kCarico, p);
     // Added exactly in the money type: a sum of doubles drifts over many movements.
-    const Riepiloghi::Somma s = Riepiloghi::somma(*archivio_, kScarico, p);
+    const Riepiloghi::Somma s = Riepiloghi::apriMovimenti(*archivio_, *scarico_, kScarico, p);
+    const Riepiloghi::Somma c = Riepiloghi::apriMovimenti(*archivio_, *carico_, kCarico, p);
     if (s.movimenti > 0) scriviTotale(totaleScarico_, valoreScarico_, s.totale);
-    const Riepiloghi::Somma c = Riepiloghi::somma(*archivio_, kCarico, p);
     if (c.movimenti > 0) scriviTotale(totaleCarico_, valoreCarico_, c.totale);
     if (layoutPrimaDelGuadagno) grigliariepilogo();
     scriviTotale(guadagno_, valoreGuadagno_, valoreScarico_ - valoreCarico_);

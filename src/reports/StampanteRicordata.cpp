@@ -17,7 +17,7 @@ bool scegliStampanteReport(QWidget* proprietario) {
     // The dialog opens on the printer chosen last time.
     if (!prima.dispositivo.isEmpty()) stampante.setPrinterName(prima.dispositivo);
     stampante.setPrintRange(QPrinter::AllPages);
-    if (!ui().choosePrinter(proprietario, stampante)) return false;
+    if (!ui().chooseReportPrinter(proprietario, stampante)) return false;
     StampanteRicordata& s = stampanteRicordata();
     s.porta =
         stampante.outputFormat() == QPrinter::PdfFormat ? stampante.outputFileName() : QString();

@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -22,6 +25,7 @@
 #include "reports/MotoreReport.h"
 #include "reports/Riepilogo.h"
 #include "reports/StampaRiepilogo.h"
+#include "shell/MDIForm1.h"
 #include "support/Anteprima.h"
 #include "support/Fixture.h"
 #include "tools/VBCal.h"
@@ -375,11 +379,16 @@ private slots:
         scegliPeriodo(*w, Scelta::Mese, QStringLiteral("12"), QStringLiteral("2026"));
         QTest::mouseClick(w->periodo()->calcola(), Qt::LeftButton);
         const QString pdf = uscita.filePath(QStringLiteral("mese.pdf"));
+        // The first print loads the product-list window's start-up, which clears "*.tmp".
+        QFile vecchio(fileProgramma(QStringLiteral("~temp05.tmp")));
+        QVERIFY(vecchio.open(QIODevice::WriteOnly));
+        vecchio.close();
         Fixture::dialoghi().answerPrinter(true);
         const auto vista = catturaAnteprima(pdf);
         w->findChild<QAction*>(QStringLiteral("ID_Stampa"))->trigger();
         vista->smetti = true;
         QVERIFY(vista->vista);
+        QVERIFY(!vecchio.exists());
         QCOMPARE(vista->titolo, QStringLiteral("Calzoria - Anteprima di Stampa..."));
         QCOMPARE(vista->geometria.size(), QGuiApplication::primaryScreen()->geometry().size());
         const QString testo = testoPdf(pdf);
@@ -477,6 +486,60 @@ private slots:
         QVERIFY2(Fixture::dialoghi().lastText().startsWith(
                      QStringLiteral("Si è verificato l'errore n. 75")),
                  qPrintable(Fixture::dialoghi().lastText()));
+    }
+
+    // From the main window: maximised, commands off while it is open, once only.
+    void dalMenu() {
+        MDIForm1 m;
+        m.show();
+        m.Esegui(QStringLiteral("ID_VisualGuadagni"));
+        QCOMPARE(m.area()->subWindowList().size(), 1);
+        QMdiSubWindow* sub = m.area()->subWindowList().first();
+        auto* w = qobject_cast<Riepilogo*>(sub->widget());
+        QVERIFY(w);
+        QVERIFY(sub->isMaximized());
+        QVERIFY(!m.comando(QStringLiteral("ID_Scarico"))->isEnabled());
+        QVERIFY(m.comando(QStringLiteral("ID_VisualGuadagni"))->isEnabled());
+        m.Esegui(QStringLiteral("ID_VisualGuadagni"));
+        QCOMPARE(m.area()->subWindowList().size(), 1);
+        w->findChild<QAction*>(QStringLiteral("ID_Uscita"))->trigger();
+        QTRY_VERIFY(m.area()->subWindowList().isEmpty());
+        QVERIFY(m.comando(QStringLiteral("ID_Scarico"))->isEnabled());
+    }
+
+    // A long report shows its progress and can be cancelled; nothing is left of its file.
+    void annullaStampaLunga() {
+        {
+            Transazione t(*c);
+            for (int i = 0; i < 3000; ++i)
+                movimento(QStringLiteral("2026-04-01"), QStringLiteral("Scarico"), 100);
+            t.conferma();
+        }
+        const QString pdf = uscita.filePath(QStringLiteral("lunga.pdf"));
+        MotoreReport m;
+        m.impostaFileReport(fileProgramma(QStringLiteral("01.rpt")));
+        m.impostaSelezione(QStringLiteral("{Operazioni.Data}= Date (2026,04,01)"));
+        m.impostaStampante(QStringLiteral("PDF"), QString(), pdf);
+        m.impostaDestinazione(MotoreReport::Stampante);
+        m.impostaAvanzamento(true);
+        bool annullata = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<QProgressDialog*>(w)) {
+                    p->cancel();
+                    annullata = true;
+                }
+        });
+        m.esegui();
+        c->esegui(QStringLiteral("DELETE FROM Operazioni WHERE Data = '2026-04-01'"));
+        QVERIFY(annullata);
+        QVERIFY(m.annullata());
+        QVERIFY(!QFile::exists(pdf));
+        // Uncancelled, the same report runs to its end.
+        m.impostaSelezione(QStringLiteral("{Operazioni.Data}= Date (2026,12,15)"));
+        m.esegui();
+        QVERIFY(!m.annullata());
+        QCOMPARE(paginePdf(pdf), 1);
     }
 
     // Closing: the engine is reset and "01.tmp", whatever its case, is deleted.

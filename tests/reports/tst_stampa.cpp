@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -6,6 +7,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 #include "core/Applicazione.h"
@@ -14,6 +16,7 @@
 #include "data/Schema.h"
 #include "reports/MotoreReport.h"
 #include "reports/Stampa.h"
+#include "shell/MDIForm1.h"
 #include "support/Anteprima.h"
 #include "support/Fixture.h"
 
@@ -317,6 +320,25 @@ private slots:
         QVERIFY2(
             Fixture::dialoghi().lastText().contains(QStringLiteral("è danneggiato alla riga 3")),
             qPrintable(Fixture::dialoghi().lastText()));
+    }
+
+    // "Stampa Elenco Prodotti" opens the window modal, centred, and releases it on closing.
+    void dalMenu() {
+        MDIForm1 m;
+        m.show();
+        bool vista = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* s = qobject_cast<Stampa*>(w); s && s->isVisible()) {
+                    vista =
+                        s->isModal() && qAbs(s->geometry().center().x() -
+                                             s->screen()->availableGeometry().center().x()) <= 1;
+                    s->findChild<QAction*>(QStringLiteral("ID_Uscita"))->trigger();
+                }
+        });
+        m.Esegui(QStringLiteral("ID_StampeRiepilogative"));
+        QVERIFY(vista);
+        QVERIFY(m.findChildren<Stampa*>().isEmpty());
     }
 
     void controlli() {
