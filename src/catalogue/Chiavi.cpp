@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,8 +11,6 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -27,6 +26,8 @@
 #include "core/Impostazioni.h"
 #include "core/Interaction.h"
 #include "data/Connessione.h"
+#include "data/Movimenti.h"
+#include "data/Prodotti.h"
 #include "data/RecordSet.h"
 #include "registry/AAVisIncar.h"
 #include "registry/RicercaCliente.h"
@@ -85,7 +86,7 @@ Chiavi::Chiavi(QWidget* parent)
                                   QString::number(prodotti_->posizione() + 1));
     });
 
-    prodotti_->apri(QStringLiteral("Prodotti"));
+    apriProdotti(*prodotti_);
     statoInserimento(false);
     aggiornaEtichette();
 }
@@ -205,6 +206,9 @@ void Chiavi::aggiornadatiprodotto() {
 }
 
 void Chiavi::AggiornaGriglieCaricoScarico() {
+    // What is waiting runs first (the fields just shown get painted); the user's own input
+    // waits, so that no other command runs in the middle of this one.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     griglie_->aggiorna(codiceNellaCasella());
 }
 
@@ -222,7 +226,7 @@ void Chiavi::Primo() {
         if (prodotti_->conteggio() > 0) {
             prodotti_->primo();
         } else {
-            prodotti_->apri(QStringLiteral("Prodotti"));
+            apriProdotti(*prodotti_);
         }
         aggiornaEtichette();
         aggiornadatiprodotto();
@@ -285,7 +289,11 @@ void Chiavi::Inserisci() {
                      MsgButtons::YesNo) != MsgResult::Yes)
         return;
     try {
-        if (prodotti_->conteggio() != 0) Ultimo();  // also stores the current product's edits
+        if (prodotti_->conteggio() != 0) {
+            Ultimo();  // also stores the current product's edits
+            // An edit that could not be stored has been told once; the card stays on it.
+            if (prodotti_->inModifica()) return;
+        }
         prodotti_->aggiungiNuovo();
         if (!prodotti_->nuovoRecord()) return;  // the pending edit could not be stored
         statoInserimento(true);
@@ -306,22 +314,49 @@ void Chiavi::Conferma() {
                      MsgButtons::Ok);
         return;
     }
+    // Nothing is written unless every field can be stored as typed: the card stays in
+    // insertion with what was typed, so that the value can be put right.
+    const QString testoPezzi = campi_->pezzi->text().trimmed();
+    const std::optional<qint64> numeroPezzi =
+        testoPezzi.isEmpty() ? std::optional<qint64>(0) : Formato::leggiIntero(testoPezzi);
+    if (!numeroPezzi || *numeroPezzi < 0 || *numeroPezzi > kMassimoPezzi) {
+        ui().message(this, MsgIcon::Exclamation, titoloApplicazione(),
+                     QStringLiteral("Il campo NUMERO PEZZI deve contenere un numero intero da 0 a "
+                                    "%1. Il prodotto non è stato inserito.")
+                         .arg(kMassimoPezzi),
+                     MsgButtons::Ok);
+        campi_->pezzi->setFocus();
+        campi_->pezzi->selectAll();
+        return;
+    }
+    if (QWidget* campo = legame_->primoNonValido()) {
+        ui().message(this, MsgIcon::Exclamation, titoloApplicazione(),
+                     QStringLiteral("Il valore del campo %1 non è valido. Il prodotto non è stato "
+                                    "inserito: correggere il valore e confermare di nuovo.")
+                         .arg(campo->accessibleName().trimmed()),
+                     MsgButtons::Ok);
+        campo->setFocus();
+        return;
+    }
+
     // What the user typed, to put back should the store fail.
     QList<QPair<QWidget*, QString>> digitato;
     for (QWidget* w : campi_->tutti())
         if (w != campi_->codice) digitato.append({w, CampiProdotto::testo(w)});
-    const QString pezzi = campi_->pezzi->text();
-    const QString prezzoAcquisto = campi_->prezzoAcquisto->text();
-    const QString modello = campi_->prodotto->text();
+    // The auto-load: the pieces typed, each loaded at the purchase price typed.
+    const qint64 pezzi = *numeroPezzi;
+    const Denaro prezzoAcquisto =
+        Formato::leggiEuro(campi_->prezzoAcquisto->text()).value_or(Denaro());
 
     // The new product and the movements of its pieces are stored together or not at all.
     try {
         Transazione t(*archivio_);
         pezziVuotiAZero();
         legame_->consegna();  // the edits on screen go to the record
+        // The product starts empty and its pieces come in with their movements.
+        if (pezzi >= 1) prodotti_->imposta(QStringLiteral("pezzi"), 0);
         prodotti_->aggiorna();
-        Aggiornaoperazioni(prodotti_->intero(QStringLiteral("codice")), pezzi, prezzoAcquisto,
-                           modello);
+        Aggiornaoperazioni(t, prodotti_->intero(QStringLiteral("codice")), pezzi, prezzoAcquisto);
         t.conferma();
     } catch (const Errore& e) {
         if (!prodotti_->nuovoRecord()) {
@@ -345,24 +380,9 @@ void Chiavi::Conferma() {
     Ultimo();
 }
 
-void Chiavi::Aggiornaoperazioni(qint64 codice, const QString& pezzi, const QString& prezzoAcquisto,
-                                const QString& modello) {
-    const std::optional<qint64> n = Formato::leggiIntero(pezzi.trimmed());
-    if (!n || *n < 1) return;
-    const Denaro importo = Formato::leggiEuro(prezzoAcquisto).value_or(Denaro());
-    QSqlQuery q(archivio_->db());
-    if (!q.prepare(QStringLiteral("INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello) "
-                                  "VALUES (?, ?, ?, ?, ?)")))
-        throw erroreMotore(q.lastError());
-    const QString oggi = Orologio::oggi().toString(Qt::ISODate);
-    for (qint64 i = 1; i <= *n; ++i) {
-        q.bindValue(0, oggi);
-        q.bindValue(1, QStringLiteral("Carico"));
-        q.bindValue(2, importo.grezzo());
-        q.bindValue(3, codice);
-        q.bindValue(4, modello);
-        if (!q.exec()) throw erroreMotore(q.lastError());
-    }
+void Chiavi::Aggiornaoperazioni(const Transazione& t, qint64 codice, qint64 pezzi,
+                                Denaro prezzoAcquisto) {
+    registraPezzi(t, codice, Pezzi{TipoMovimento::Carico, pezzi, prezzoAcquisto});
 }
 
 void Chiavi::AnnullaInserimento() {

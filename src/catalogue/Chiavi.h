@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <memory>
 
+#include "core/Denaro.h"
 #include "widgets/FinestraDati.h"
 
 class BarraProdotto;
@@ -17,6 +18,7 @@ class QAction;
 class QLabel;
 class RecordSet;
 class Serch;
+class Transazione;
 
 // The product card: the shop's articles one at a time, in the order of the products table,
 // with insertion (and the automatic loading of the new product's pieces), deletion, keyword
@@ -26,6 +28,9 @@ class Serch;
 class Chiavi : public FinestraDati {
     Q_OBJECT
 public:
+    // "NUMERO PEZZI" holds five digits at most; a new product's pieces are 0 to this.
+    static constexpr qint64 kMassimoPezzi = 99999;
+
     // Opens its own connections to both database files; throws Errore when it cannot.
     explicit Chiavi(QWidget* parent = nullptr);
     ~Chiavi() override;
@@ -65,9 +70,10 @@ private:
     void SceltaFornitore();
     void SchedaFornitore();
 
-    // The auto-load: one "Carico" movement per piece of the new product. Throws Errore.
-    void Aggiornaoperazioni(qint64 codice, const QString& pezzi, const QString& prezzoAcquisto,
-                            const QString& modello);
+    // The auto-load: the new product's pieces loaded, one "Carico" movement each, inside the
+    // transaction that stores the product. Throws Errore.
+    void Aggiornaoperazioni(const Transazione& t, qint64 codice, qint64 pezzi,
+                            Denaro prezzoAcquisto);
     void AggiornaGriglieCaricoScarico();
 
     void statoInserimento(bool attivo);

@@ -31,7 +31,10 @@
 #include "reports/ComandiStampe.h"
 #include "reports/MotoreReport.h"
 #include "shell/BarraStato.h"
+#include "shell/ComandiShell.h"
 #include "shell/Manutenzione.h"
+#include "shell/PasswordAvvio.h"
+#include "shell/Splash.h"
 #include "stock/ComandiMagazzino.h"
 
 namespace {
@@ -80,8 +83,6 @@ void MDIForm1::registraComandi() {
     voce("ID_Aiuto", "nessunaAzione", &MDIForm1::nessunaAzione);
     voce("ID_Inventario", "nessunaAzione", &MDIForm1::nessunaAzione);
     voce("ID_Scadenze", "apriScadenze", &MDIForm1::apriScadenze);
-    voce("ID_Configurazione", "apriConfigurazione", &MDIForm1::apriConfigurazione);
-    voce("ID_Backup", "apriBackup", &MDIForm1::apriBackup);
     voce("ID_Compattamento", "Compattamento", &MDIForm1::Compattamento);
     voce("ID_Recupero", "Recupero", &MDIForm1::Recupero);
     voce("ID_Uscita", "Uscita", &MDIForm1::Uscita);
@@ -89,19 +90,13 @@ void MDIForm1::registraComandi() {
     voce("ID_AnagraficaFornitori", "apriFornitori", &MDIForm1::apriFornitori);
     voce("ID_Documentazione", "apriGuida", &MDIForm1::apriGuida);
     voce("ID_Supporto", "apriGuida", &MDIForm1::apriGuida);
-    voce("ID_Informazioni", "apriInformazioni", &MDIForm1::apriInformazioni);
-    voce("ID_Versione", "apriVersione", &MDIForm1::apriVersione);
     voce("ID_Stampa", "apriEtichette", &MDIForm1::apriEtichette);
-    voce("ID_Password", "passwordCaricoScarico", &MDIForm1::passwordCaricoScarico);
 
     // The windows' own commands.
     registraComandiCatalogo(registro_, *this);
     registraComandiMagazzino(registro_, *this);
     registraComandiStampe(registro_, *this);
-
-    // The stock-operations password guards loading, unloading and the movement log.
-    for (const char* id : {"ID_Carico", "ID_Scarico", "ID_Visualizza"})
-        registro_.proteggi(QString::fromLatin1(id), [this] { return controlloCaricoScarico(); });
+    registraComandiShell(registro_, *this);
 }
 
 QAction* MDIForm1::nuovoComando(const QString& id, const QString& caption, const QString& tip) {
@@ -272,10 +267,13 @@ bool MDIForm1::avvia(const QStringList& argomenti) {
         ScriviTesto(QStringLiteral("Password"), QString());
 
     // 6. Start-up password gate.
-    if (!passwordAvvio()) return false;
+    if (!PasswordAvvio::Controlla(this)) return false;
 
-    // 7. Splash.
-    mostraSplash();
+    // 7. Splash, which closes itself.
+    {
+        Splash splash(this, true);
+        splash.exec();
+    }
 
     // 8.-10.
     AbilitaComandi();
@@ -392,8 +390,6 @@ void MDIForm1::apriScadenze() {
 }
 
 // Windows that later parts of the program bring; until then these do nothing.
-void MDIForm1::apriConfigurazione() {}
-void MDIForm1::apriBackup() {}
 void MDIForm1::Compattamento() {
     Manutenzione::Compattamento(this);
 }
@@ -402,20 +398,10 @@ void MDIForm1::Recupero() {
 }
 void MDIForm1::apriAzienda() {}
 void MDIForm1::apriFornitori() {}
-void MDIForm1::apriInformazioni() {}
-void MDIForm1::apriVersione() {}
 void MDIForm1::apriEtichette() {}
-void MDIForm1::passwordCaricoScarico() {}
 void MDIForm1::Stampe() {
     ::Stampe(this);
 }
-bool MDIForm1::passwordAvvio() {
-    return true;
-}
-void MDIForm1::mostraSplash() {}
 void MDIForm1::mostraScadenze(bool apertoDaUtente) {
     Q_UNUSED(apertoDaUtente);
-}
-bool MDIForm1::controlloCaricoScarico() {
-    return true;
 }

@@ -74,23 +74,15 @@ private:
     void registraComandi();
     void nessunaAzione();
     void apriScadenze();
-    void apriConfigurazione();
-    void apriBackup();
     void Compattamento();
     void Recupero();
     void apriAzienda();
     void apriFornitori();
     void apriGuida();
-    void apriInformazioni();
-    void apriVersione();
     void apriEtichette();
-    void passwordCaricoScarico();
 
     // Start-up steps whose windows come later; each returns what the sequence needs.
-    bool passwordAvvio();
-    void mostraSplash();
     void mostraScadenze(bool apertoDaUtente);
-    bool controlloCaricoScarico();
 
     QMdiArea* area_ = nullptr;
     QHash<QString, QAction*> comandi_;

@@ -12,17 +12,20 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QSqlError>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "core/Applicazione.h"
 #include "core/Errori.h"
 #include "core/Formato.h"
 #include "core/Impostazioni.h"
 #include "core/Interaction.h"
+#include "data/Foto.h"
+#include "data/Movimenti.h"
+#include "data/Prodotti.h"
 #include "stock/LettoreSeriale.h"
 #include "stock/ListaCorrente.h"
 
@@ -73,21 +76,6 @@ bool tastoDiCorrezione(int tasto, Qt::KeyboardModifiers modificatori) {
     }
 }
 
-QSqlQuery prepara(const Connessione& c, const QString& sql) {
-    QSqlQuery q(c.db());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw erroreMotore(q.lastError());
-    return q;
-}
-
-void esegui(QSqlQuery& q) {
-    if (!q.exec()) {
-        const Errore e = erroreMotore(q.lastError());
-        q.finish();
-        throw e;
-    }
-}
-
 QLineEdit* casella(QWidget* parent, const QString& nome, const QString& caption) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(nome);
@@ -105,7 +93,7 @@ class CaricoScarico::Occupato {
 public:
     explicit Occupato(CaricoScarico* w) : w_(w) { ++w_->occupato_; }
     ~Occupato() {
-        if (--w_->occupato_ == 0 && !w_->codiciInAttesa_.isEmpty())
+        if (--w_->occupato_ == 0 && w_->codiciDaSmaltire())
             QTimer::singleShot(0, w_, &CaricoScarico::smaltisciCodici);
     }
     Occupato(const Occupato&) = delete;
@@ -125,7 +113,6 @@ CaricoScarico::CaricoScarico(QWidget* parent)
     } catch (const Errore&) {
         foto_.reset();  // photos are shown when they can be; sales never wait for them
     }
-    preparaIstruzioni();
     creaControlli();
     // A fixed dialog, centred on the screen.
     setFixedSize(sizeHint());
@@ -139,37 +126,10 @@ CaricoScarico::CaricoScarico(QWidget* parent)
 
 CaricoScarico::~CaricoScarico() {
     if (lettore_) lettore_->chiudi();
-    // The statements go before their connections.
-    qCodice_.reset();
-    qFornitore_.reset();
-    qPezzi_.reset();
-    qMovimento_.reset();
-    qFoto_.reset();
 }
 
 bool CaricoScarico::caricamento() const {
     return windowTitle() == kCaricoProdotti;
-}
-
-void CaricoScarico::preparaIstruzioni() {
-    const QString campi = QStringLiteral(
-        "SELECT codice, prodotto, pezzi, prezzo, categoria, colore, destinazione, "
-        "numerodimarticolo, marca FROM Prodotti ");
-    qCodice_ = prepara(*archivio_, campi + QStringLiteral("WHERE codice = ?"));
-    // Two products may share a supplier's code: the first one stored is taken.
-    qFornitore_ = prepara(*archivio_, campi + QStringLiteral("WHERE codiceprodfornitore = ? "
-                                                             "ORDER BY codice LIMIT 1"));
-    qPezzi_ = prepara(*archivio_, QStringLiteral("UPDATE Prodotti SET pezzi = ? WHERE codice = ?"));
-    qMovimento_ = prepara(*archivio_, QStringLiteral("INSERT INTO Operazioni (Data, Tipo, Importo, "
-                                                     "Codice, Modello) VALUES (?, ?, ?, ?, ?)"));
-    if (foto_) {
-        try {
-            qFoto_ = prepara(*foto_, QStringLiteral("SELECT foto FROM Foto WHERE ID = ? "
-                                                    "ORDER BY rowid LIMIT 1"));
-        } catch (const Errore&) {
-            qFoto_.reset();
-        }
-    }
 }
 
 void CaricoScarico::creaControlli() {
@@ -205,6 +165,10 @@ void CaricoScarico::creaControlli() {
     // A code changed by hand after a look-up no longer names the product shown.
     connect(codice_, &QLineEdit::textEdited, this, [this] {
         if (prodotto_) dimenticaProdotto();
+    });
+    // An entry put right (or emptied) may be warned about again once it goes wrong again.
+    connect(codice_, &QLineEdit::textChanged, this, [this](const QString& testo) {
+        if (testo.trimmed().isEmpty() || numerico(testo)) erratoSegnalato_ = false;
     });
 
     pulisci_ = new QToolButton(this);
@@ -316,12 +280,17 @@ void CaricoScarico::CercaProdotto(int tasto, Qt::KeyboardModifiers modificatori)
     const QString testo = codice_->text();
     if (testo.trimmed().isEmpty()) return;
     if (!numerico(testo)) {
-        if (invio(tasto) || !tastoDiCorrezione(tasto, modificatori)) {
-            Occupato o(this);
-            messaggio(QStringLiteral("Codice prodotto errato. Non è possibile eseguire nessuna "
-                                     "operazione."),
-                      MsgIcon::Error, MsgButtons::Ok, this);
+        if (!invio(tasto) && tastoDiCorrezione(tasto, modificatori)) return;
+        // One message for a wrong entry, not one a keystroke; Enter on it again only beeps.
+        if (erratoSegnalato_) {
+            if (invio(tasto)) ui().beep();
+            return;
         }
+        erratoSegnalato_ = true;
+        Occupato o(this);
+        messaggio(QStringLiteral("Codice prodotto errato. Non è possibile eseguire nessuna "
+                                 "operazione."),
+                  MsgIcon::Error, MsgButtons::Ok, this);
         return;
     }
     if (!invio(tasto)) return;
@@ -349,47 +318,20 @@ void CaricoScarico::CercaProdotto(int tasto, Qt::KeyboardModifiers modificatori)
 }
 
 std::optional<DatiProdotto> CaricoScarico::cerca(const QString& testo, bool perFornitore) {
-    QSqlQuery* q = nullptr;
-    if (perFornitore) {
-        q = &*qFornitore_;
-        q->bindValue(0, testo.trimmed());
-    } else {
-        const std::optional<qint64> n = Formato::leggiIntero(testo);
-        if (!n) return std::nullopt;  // "12,5" or a number too large: no product has it
-        q = &*qCodice_;
-        q->bindValue(0, *n);
-    }
-    esegui(*q);
-    return leggiProdotto(*q);
-}
-
-std::optional<DatiProdotto> CaricoScarico::leggiProdotto(QSqlQuery& q) {
-    std::optional<DatiProdotto> p;
-    if (q.next()) {
-        p.emplace();
-        p->codice = q.value(0).toLongLong();
-        p->prodotto = q.value(1).toString();
-        p->pezzi = q.value(2).toLongLong();
-        p->haPrezzo = !q.value(3).isNull();
-        p->prezzo = Denaro::daGrezzo(q.value(3).toLongLong());
-        p->categoria = q.value(4).toString();
-        p->colore = q.value(5).toString();
-        p->destinazione = q.value(6).toString();
-        p->taglia = q.value(7).toString();
-        p->marca = q.value(8).toString();
-    }
-    q.finish();
-    return p;
+    if (perFornitore) return prodottoPerCodiceFornitore(*archivio_, testo.trimmed());
+    const std::optional<qint64> n = Formato::leggiIntero(testo);
+    if (!n) return std::nullopt;  // "12,5" or a number too large: no product has it
+    return prodottoPerCodice(*archivio_, *n);
 }
 
 QByteArray CaricoScarico::leggiFoto(qint64 codice) {
-    if (!qFoto_) return {};
-    qFoto_->bindValue(0, codice);
-    QByteArray foto;
+    if (!foto_) return {};
     // A photo that cannot be read leaves the view empty; the sale goes on.
-    if (qFoto_->exec() && qFoto_->next()) foto = qFoto_->value(0).toByteArray();
-    qFoto_->finish();
-    return foto;
+    try {
+        return fotoDelProdotto(*foto_, codice);
+    } catch (const Errore&) {
+        return {};
+    }
 }
 
 void CaricoScarico::invioInPezzi() {
@@ -411,61 +353,53 @@ void CaricoScarico::EseguiMovimento() {
 
     // A count left in the box after "N. Pezzi" was switched off no longer counts.
     qint64 n = 1;
-    if (!abilitaPezzi_->isChecked())
+    if (!abilitaPezzi_->isChecked()) {
         pezzi_->clear();
-    else if (const auto letti = Formato::leggiIntero(pezzi_->text()))
+    } else if (const auto letti = Formato::leggiIntero(pezzi_->text())) {
+        if (*letti < 1)
+            return rifiuta(pezzi_, QStringLiteral("Il numero dei pezzi deve essere almeno 1. "
+                                                  "Nessuna operazione è stata eseguita."));
         n = *letti;
-    else
+    } else {
         pezzi_->setText(QStringLiteral("1"));
+    }
+
+    std::optional<Denaro> sconto;
+    if (!sconto_->text().trimmed().isEmpty()) {
+        sconto = importo(sconto_->text());
+        if (!sconto)
+            sconto_->clear();
+        else if (*sconto < Denaro() || *sconto > Denaro::daEuro(100))
+            return rifiuta(sconto_, QStringLiteral("Lo sconto deve essere una percentuale da 0 a "
+                                                   "100. Nessuna operazione è stata eseguita."));
+    }
+    const Denaro scontato = sconto ? prodotto_->prezzo - prodotto_->prezzo.scalato(
+                                                             sconto->grezzo(), 100 * Denaro::kUnita)
+                                   : prodotto_->prezzo;
 
     Denaro abbuono;
     if (!abbuono_->text().trimmed().isEmpty()) {
         const std::optional<Denaro> a = importo(abbuono_->text());
-        if (!a) {
-            messaggio(QStringLiteral("L'abbuono deve essere un importo, ad esempio 5 oppure 2,50. "
-                                     "Nessuna operazione è stata eseguita."),
-                      MsgIcon::Exclamation, MsgButtons::Ok, this);
-            abbuono_->setFocus();
-            abbuono_->selectAll();
-            return;
-        }
+        if (!a)
+            return rifiuta(abbuono_,
+                           QStringLiteral("L'abbuono deve essere un importo, ad esempio 5 oppure "
+                                          "2,50. Nessuna operazione è stata eseguita."));
+        // An allowance never turns a sale into money paid out, nor raises the price.
+        if (*a < Denaro() || *a > std::max(scontato, Denaro()))
+            return rifiuta(abbuono_,
+                           QStringLiteral("L'abbuono deve essere compreso tra 0 e %1, il prezzo "
+                                          "dopo lo sconto. Nessuna operazione è stata eseguita.")
+                               .arg(Formato::euro(std::max(scontato, Denaro()))));
         abbuono = *a;
     }
-    std::optional<Denaro> sconto;
-    if (!sconto_->text().trimmed().isEmpty()) {
-        sconto = importo(sconto_->text());
-        if (!sconto) sconto_->clear();
-    }
 
-    const bool carico = caricamento();
+    const Pezzi daRegistrare = pezziAlBanco(caricamento(), n, prodotto_->prezzo, abbuono);
     codice_->setEnabled(false);
-    QList<Riga> righe;
-    qint64 pezzi = 0;
+    EsitoPezzi esito;
     try {
         // Every piece with its stock change, or none of them.
         Transazione t(*archivio_);
-        qCodice_->bindValue(0, prodotto_->codice);
-        esegui(*qCodice_);
-        const std::optional<DatiProdotto> p = leggiProdotto(*qCodice_);
-        if (!p)
-            throw Errore(3021, QStringLiteral("Il prodotto %1 non è più in archivio")
-                                   .arg(Formato::codice(prodotto_->codice)));
-        pezzi = p->pezzi;
-        for (qint64 i = 0; i < n; ++i) {
-            if (carico) {
-                ++pezzi;
-                righe << Aggiornaoperazioni(QStringLiteral("Carico"), *p, abbuono, sconto);
-            } else if (pezzi > 0) {
-                --pezzi;
-                righe << Aggiornaoperazioni(QStringLiteral("Scarico"), *p, abbuono, sconto);
-            } else {
-                pezzi = 0;  // no stock: nothing leaves
-            }
-        }
-        qPezzi_->bindValue(0, pezzi);
-        qPezzi_->bindValue(1, p->codice);
-        esegui(*qPezzi_);
-        qPezzi_->finish();
+        esito = registraPezzi(t, prodotto_->codice, daRegistrare);
         t.conferma();
     } catch (const Errore& e) {
         // Nothing was recorded: the entry stays as it was, to be confirmed again.
@@ -474,30 +408,18 @@ void CaricoScarico::EseguiMovimento() {
         abbuono_->setFocus();
         return;
     }
-    for (const Riga& r : std::as_const(righe)) lista_->aggiungi(r.descrizione, r.importo);
-    pannelli_->mostraPezzi(pezzi);
+    // One line a piece on the running list; the discount shows there only.
+    const Denaro riga = scontato - abbuono;
+    for (qint64 i = 0; i < esito.movimenti; ++i) lista_->aggiungi(pannelli_->prodotto(), riga);
+    pannelli_->mostraPezzi(esito.giacenza);
     codice_->setEnabled(true);
     PulisciScheda();
 }
 
-CaricoScarico::Riga CaricoScarico::Aggiornaoperazioni(const QString& tipo, const DatiProdotto& p,
-                                                      Denaro abbuono,
-                                                      const std::optional<Denaro>& sconto) {
-    // The amount stored for a sale is the price less the allowance; the discount only
-    // shows on the running list's line. A loading keeps the amount 0.
-    const Denaro importoMovimento =
-        tipo == QStringLiteral("Scarico") ? p.prezzo - abbuono : Denaro();
-    Denaro riga = p.prezzo - abbuono;
-    if (sconto) riga -= p.prezzo.scalato(sconto->grezzo(), 100 * Denaro::kUnita);
-
-    qMovimento_->bindValue(0, Orologio::oggi().toString(Qt::ISODate));
-    qMovimento_->bindValue(1, tipo);
-    qMovimento_->bindValue(2, importoMovimento.grezzo());
-    qMovimento_->bindValue(3, p.codice);
-    qMovimento_->bindValue(4, p.prodotto);
-    esegui(*qMovimento_);
-    qMovimento_->finish();
-    return Riga{pannelli_->prodotto(), riga};
+void CaricoScarico::rifiuta(QLineEdit* casella, const QString& testo) {
+    messaggio(testo, MsgIcon::Exclamation, MsgButtons::Ok, this);
+    casella->setFocus();
+    casella->selectAll();
 }
 
 void CaricoScarico::PulisciScheda() {
@@ -530,6 +452,7 @@ void CaricoScarico::avviaLettore() {
     lettore_ = new LettoreSeriale(this);
     connect(lettore_, &LettoreSeriale::codiceLetto, this, &CaricoScarico::LeggiCodiceDaPorta);
     connect(lettore_, &LettoreSeriale::guasto, this, &CaricoScarico::segnalaLettore);
+    connect(lettore_, &LettoreSeriale::rigaScartata, this, &CaricoScarico::rigaScartata);
     lettore_->apri(porta);
 }
 
@@ -545,16 +468,64 @@ void CaricoScarico::segnalaLettore(const QString& testo) {
 
 void CaricoScarico::LeggiCodiceDaPorta(const QString& codice) {
     if (occupato_ > 0) {
-        codiciInAttesa_ << codice;
+        // While a message is on screen or pieces are being recorded, a code waits its turn;
+        // noise is only counted, and told once, so that a reader gone wild cannot queue a
+        // message for every line it sends.
+        if (!numerico(codice))
+            ++codiciNonValidi_;
+        else if (codiciInAttesa_.size() < kMassimoInAttesa)
+            codiciInAttesa_ << codice;
+        else
+            ++codiciPersi_;
         return;
     }
     codice_->setEnabled(true);
     codice_->setFocus();
     codice_->setText(codice);
+    erratoSegnalato_ = false;  // every code read is an entry of its own
     CercaProdotto(Qt::Key_Return);
 }
 
+void CaricoScarico::rigaScartata() {
+    // A line too long to be a code: noise, whatever its tail looks like.
+    if (occupato_ > 0) {
+        ++codiciNonValidi_;
+        return;
+    }
+    Occupato o(this);
+    messaggio(QStringLiteral("Codice prodotto errato. Non è possibile eseguire nessuna "
+                             "operazione."),
+              MsgIcon::Error, MsgButtons::Ok, this);
+}
+
+bool CaricoScarico::codiciDaSmaltire() const {
+    return !codiciInAttesa_.isEmpty() || codiciNonValidi_ > 0 || codiciPersi_ > 0;
+}
+
 void CaricoScarico::smaltisciCodici() {
+    if (occupato_ > 0 || !isVisible()) return;
+    if (codiciNonValidi_ > 0 || codiciPersi_ > 0) {
+        QStringList righe;
+        const int nonValidi = std::exchange(codiciNonValidi_, 0);
+        const int persi = std::exchange(codiciPersi_, 0);
+        if (nonValidi == 1)
+            righe << QStringLiteral("1 codice non valido ricevuto dal lettore");
+        else if (nonValidi > 1)
+            righe << QStringLiteral("%1 codici non validi ricevuti dal lettore").arg(nonValidi);
+        if (persi == 1)
+            righe << QStringLiteral(
+                "1 codice letto mentre la finestra era occupata non è stato "
+                "registrato: leggerlo di nuovo.");
+        else if (persi > 1)
+            righe << QStringLiteral(
+                         "%1 codici letti mentre la finestra era occupata non sono "
+                         "stati registrati: leggerli di nuovo.")
+                         .arg(persi);
+        // The codes waiting are read once this message is answered.
+        Occupato o(this);
+        messaggio(righe.join(QStringLiteral("\r\n")), MsgIcon::Exclamation, MsgButtons::Ok, this);
+        return;
+    }
     while (occupato_ == 0 && !codiciInAttesa_.isEmpty() && isVisible())
         LeggiCodiceDaPorta(codiciInAttesa_.takeFirst());
 }
@@ -562,5 +533,17 @@ void CaricoScarico::smaltisciCodici() {
 void CaricoScarico::done(int risultato) {
     if (lettore_) lettore_->chiudi();
     codiciInAttesa_.clear();
+    codiciNonValidi_ = 0;
+    codiciPersi_ = 0;
     QDialog::done(risultato);
+}
+
+void CaricoScarico::keyPressEvent(QKeyEvent* evento) {
+    // No control box: the window closes through "Uscita" only. Esc would take the running
+    // list of the day's pieces with it.
+    if (evento->matches(QKeySequence::Cancel)) {
+        evento->accept();
+        return;
+    }
+    QDialog::keyPressEvent(evento);
 }

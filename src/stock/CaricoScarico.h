@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QSqlQuery>
 #include <QStringList>
 #include <memory>
 #include <optional>
@@ -39,8 +38,11 @@ public:
     void EseguiMovimento();
     // Empties the entry and the product panels and puts the focus back on the code box.
     void PulisciScheda();
-    // A code from the serial barcode reader: typed into the code box and confirmed.
+    // A code from the serial barcode reader: typed into the code box and confirmed. While
+    // the window is busy (a message on screen, pieces being recorded) codes wait, at most
+    // kMassimoInAttesa of them, and noise is counted and told once afterwards.
     void LeggiCodiceDaPorta(const QString& codice);
+    static constexpr int kMassimoInAttesa = 20;
 
     // The product looked up, if any.
     const std::optional<DatiProdotto>& prodotto() const { return prodotto_; }
@@ -49,39 +51,30 @@ public:
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
     void done(int risultato) override;
 
 private:
-    struct Riga {
-        QString descrizione;
-        Denaro importo;
-    };
     // Counts the routines running, so that codes from the reader wait while a question is
     // open or pieces are being recorded.
     class Occupato;
 
     void creaControlli();
-    void preparaIstruzioni();
     std::optional<DatiProdotto> cerca(const QString& testo, bool perFornitore);
-    std::optional<DatiProdotto> leggiProdotto(QSqlQuery& q);
     QByteArray leggiFoto(qint64 codice);
-    Riga Aggiornaoperazioni(const QString& tipo, const DatiProdotto& p, Denaro abbuono,
-                            const std::optional<Denaro>& sconto);
     void invioInPezzi();
     void invioInSconto();
+    // A value of the entry that cannot be recorded: says why and goes back to its box.
+    void rifiuta(QLineEdit* casella, const QString& testo);
     void dimenticaProdotto();
     void avviaLettore();
     void segnalaLettore(const QString& messaggio);
+    void rigaScartata();
+    bool codiciDaSmaltire() const;
     void smaltisciCodici();
 
     std::unique_ptr<Connessione> archivio_;
     std::unique_ptr<Connessione> foto_;
-    // Prepared once for the life of the window: the counter must not wait.
-    std::optional<QSqlQuery> qCodice_;
-    std::optional<QSqlQuery> qFornitore_;
-    std::optional<QSqlQuery> qPezzi_;
-    std::optional<QSqlQuery> qMovimento_;
-    std::optional<QSqlQuery> qFoto_;
 
     QRadioButton* perCodice_ = nullptr;
     QRadioButton* perFornitore_ = nullptr;
@@ -99,6 +92,9 @@ private:
     std::optional<DatiProdotto> prodotto_;
     int occupato_ = 0;
     QStringList codiciInAttesa_;
+    int codiciNonValidi_ = 0;
+    int codiciPersi_ = 0;
+    bool erratoSegnalato_ = false;
     bool lettoreAvviato_ = false;
     bool lettoreSegnalato_ = false;
 };

@@ -1,3 +1,4 @@
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QBuffer>
 #include <QComboBox>
@@ -15,9 +16,9 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <functional>
 
 #include "catalogue/Chiavi.h"
+#include "catalogue/ComandiCatalogo.h"
 #include "core/Applicazione.h"
 #include "core/Impostazioni.h"
 #include "data/Connessione.h"
@@ -25,26 +26,14 @@
 #include "registry/AAVisIncar.h"
 #include "registry/RicercaCliente.h"
 #include "shell/MDIForm1.h"
+#include "support/Controlli.h"
+#include "support/DatiProva.h"
 #include "support/Fixture.h"
+#include "support/OspiteFinto.h"
+
+using namespace Controlli;
 
 namespace {
-
-template <class T>
-T* trova(const QObject* dove, const QString& nome) {
-    T* w = dove->findChild<T*>(nome);
-    if (!w) qFatal("manca il controllo %s", qPrintable(nome));
-    return w;
-}
-
-QLineEdit* casella(const QObject* w, const char* nome) {
-    return trova<QLineEdit>(w, QString::fromLatin1(nome));
-}
-QPushButton* pulsante(const QObject* w, const char* nome) {
-    return trova<QPushButton>(w, QString::fromLatin1(nome));
-}
-QString etichetta(const QObject* w, const char* nome) {
-    return trova<QLabel>(w, QString::fromLatin1(nome))->text();
-}
 
 // A picture file of exactly the size asked: a PNG with padding after its end, which the
 // picture readers ignore.
@@ -69,21 +58,24 @@ class TestChiavi : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Connessione> c;
+    std::unique_ptr<OspiteFinto> ospite;
     std::unique_ptr<MDIForm1> mdi;
 
+    // A product as the card's tests expect it: 30.00 to sell, 15.00 bought, 2 pieces, size 42,
+    // the supplier's article code made from the description.
     qint64 prodotto(const QString& descrizione, const QString& categoria = {}) {
-        c->esegui(
-            QStringLiteral("INSERT INTO Prodotti (prodotto, categoria, prezzo, "
-                           "prezzoacquisto, pezzi, codiceprodfornitore, numerodimarticolo) "
-                           "VALUES (?, ?, 300000, 150000, 2, ?, ?)"),
-            {descrizione, categoria, descrizione + QStringLiteral("-F"), QStringLiteral("42")});
-        return c->valore(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+        DatiProva::Prodotto p(descrizione);
+        if (!categoria.isEmpty()) p.testo(QStringLiteral("categoria"), categoria);
+        return p.prezzo(Denaro::daEuro(30))
+            .prezzoAcquisto(Denaro::daEuro(15))
+            .pezzi(2)
+            .testo(QStringLiteral("codiceprodfornitore"), descrizione + QStringLiteral("-F"))
+            .testo(QStringLiteral("numerodimarticolo"), QStringLiteral("42"))
+            .scrivi(*c);
     }
     void movimento(qint64 codice, const QString& tipo, qint64 importo,
-                   const QString& data = QStringLiteral("2026-12-01")) {
-        c->esegui(QStringLiteral("INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello) "
-                                 "VALUES (?, ?, ?, ?, 'x')"),
-                  {data, tipo, importo, codice});
+                   const QDate& data = QDate(2026, 12, 1)) {
+        DatiProva::Movimento(codice, tipo).importo(Denaro::daGrezzo(importo)).data(data).scrivi(*c);
     }
     qint64 conta(const QString& sql, const QVariantList& valori = {}) {
         return c->valore(sql, valori).toLongLong();
@@ -96,22 +88,19 @@ class TestChiavi : public QObject {
             .toString();
     }
 
-    // Opens the card the way the user does, from the main window's command.
+    // Opens the card the way the user does, by its command, in a small host that stands in for
+    // the main window; the card's own grids run under the model tester.
     Chiavi* apri() {
-        mdi = std::make_unique<MDIForm1>();
-        mdi->show();
-        mdi->Esegui(QStringLiteral("ID_AnagraficaProdotti"));
-        return mdi->findChild<Chiavi*>();
-    }
-    // Runs the steps on the modal window the next command opens, then closes it if the steps
-    // left it open, so that a failing step never leaves the test waiting.
-    void suModale(std::function<void(QDialog*)> passi) {
-        QTimer::singleShot(0, this, [passi] {
-            auto* modale = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!modale) return;
-            passi(modale);
-            if (modale->isVisible()) modale->reject();
-        });
+        ospite = std::make_unique<OspiteFinto>();
+        registraComandiCatalogo(ospite->registro(), *ospite);
+        ospite->Esegui(QStringLiteral("ID_AnagraficaProdotti"));
+        auto* scheda = ospite->cornice().findChild<Chiavi*>();
+        if (scheda)
+            for (const char* g : {"GrigliaCarico", "GrigliaScarico"})
+                new QAbstractItemModelTester(trova<QTableView>(scheda, g)->model(),
+                                             QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                             scheda);
+        return scheda;
     }
     void chiudiScheda(Chiavi* scheda) {
         trova<QAction>(scheda, QStringLiteral("ID_Uscita"))->trigger();
@@ -125,6 +114,7 @@ private slots:
         c = std::make_unique<Connessione>(Archivio());
     }
     void cleanup() {
+        ospite.reset();
         mdi.reset();
         c.reset();
         VERIFICA_DIALOGHI();
@@ -143,9 +133,7 @@ private slots:
         QVERIFY(!(sub->windowFlags() & Qt::WindowCloseButtonHint));
         // First activation: commands off, count exact, first product shown.
         QTRY_VERIFY(GiaAttivato);
-        QVERIFY(!mdi->comando(QStringLiteral("ID_GestioneDati"))->isEnabled());
-        QVERIFY(!mdi->comando(QStringLiteral("ID_Carico"))->isEnabled());
-        QVERIFY(mdi->comando(QStringLiteral("ID_Scadenze"))->isEnabled());
+        QVERIFY(!ospite->comandiAttivi());
         QCOMPARE(etichetta(scheda, "Posizione"), QStringLiteral("1"));
         QCOMPARE(etichetta(scheda, "Conteggio"), QStringLiteral("3"));
         QCOMPARE(etichetta(scheda, "Data1"), QStringLiteral("Record: 1"));
@@ -158,8 +146,13 @@ private slots:
 
         // Becoming active again later does nothing: the card stays where it is.
         pulsante(scheda, "Successivo")->click();
-        mdi->area()->setActiveSubWindow(nullptr);
-        mdi->area()->setActiveSubWindow(sub);
+        ospite->cornice().setActiveSubWindow(nullptr);
+        ospite->cornice().setActiveSubWindow(sub);
+        QCOMPARE(etichetta(scheda, "Posizione"), QStringLiteral("2"));
+        // The command again only brings the card forward: one card, commands switched off once.
+        ospite->Esegui(QStringLiteral("ID_AnagraficaProdotti"));
+        QCOMPARE(ospite->figlie(), QStringList{QStringLiteral("Chiavi")});
+        QCOMPARE(ospite->disattivazioni(), 1);
         QCOMPARE(etichetta(scheda, "Posizione"), QStringLiteral("2"));
 
         // "Stampa Codice a Barre" asks nothing and changes nothing for now.
@@ -167,9 +160,33 @@ private slots:
         QCOMPARE(etichetta(scheda, "Posizione"), QStringLiteral("2"));
 
         chiudiScheda(scheda);
+        QVERIFY(ospite->figlie().isEmpty());
+        QVERIFY(ospite->comandiAttivi());
+        QCOMPARE(Connessione::aperteSu(fileProgramma(Archivio())), 1);  // only the test's
+    }
+
+    // From the real main window: its data commands go off while the card is open.
+    void dalMenuPrincipale() {
+        prodotto(QStringLiteral("uno"));
+        mdi = std::make_unique<MDIForm1>();
+        mdi->show();
+        mdi->Esegui(QStringLiteral("ID_AnagraficaProdotti"));
+        auto* scheda = mdi->findChild<Chiavi*>();
+        QVERIFY(scheda);
+        QTRY_VERIFY(GiaAttivato);
+        QVERIFY(!mdi->comando(QStringLiteral("ID_GestioneDati"))->isEnabled());
+        QVERIFY(!mdi->comando(QStringLiteral("ID_Carico"))->isEnabled());
+        QVERIFY(mdi->comando(QStringLiteral("ID_Scadenze"))->isEnabled());
+        // Without a control box it closes by "Uscita" only: Esc leaves it open.
+        QTest::keyClick(casella(scheda, "prodotto"), Qt::Key_Escape);
+        QTest::keyClick(scheda, Qt::Key_Escape);
+        QTest::keyClick(scheda->parentWidget(), Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(mdi->findChild<Chiavi*>(), scheda);
+        QVERIFY(scheda->isVisible());
+        chiudiScheda(scheda);
         QVERIFY(!mdi->findChild<Chiavi*>());
         QVERIFY(mdi->comando(QStringLiteral("ID_GestioneDati"))->isEnabled());
-        QCOMPARE(Connessione::aperteSu(fileProgramma(Archivio())), 1);  // only the test's
     }
 
     void navigazioneAiDueCapi() {
@@ -205,7 +222,7 @@ private slots:
         QCOMPARE(etichetta(scheda, "Conteggio"), QStringLiteral("0"));
         for (const char* b : {"Precedente", "Successivo", "Elimina", "Ricerca", "Primo", "Ultimo"})
             pulsante(scheda, b)->click();
-        QVERIFY(!mdi->findChild<QDialog*>(QStringLiteral("Serch")));
+        QVERIFY(!ospite->cornice().findChild<QDialog*>(QStringLiteral("Serch")));
         QCOMPARE(etichetta(scheda, "Posizione"), QStringLiteral("0"));
         QCOMPARE(casella(scheda, "prodotto")->text(), QString());
 
@@ -230,7 +247,7 @@ private slots:
         QVERIFY(!trova<QAction>(scheda, QStringLiteral("ID_Uscita"))->isEnabled());
         // A new product is never left half-made by closing the card.
         scheda->close();
-        QVERIFY(mdi->findChild<Chiavi*>());
+        QVERIFY(ospite->cornice().findChild<Chiavi*>());
         QCOMPARE(casella(scheda, "codice")->text(), QStringLiteral("00002"));
         QCOMPARE(casella(scheda, "prodotto")->text(), QString());
         QCOMPARE(trova<QTableView>(scheda, QStringLiteral("GrigliaCarico"))->model()->rowCount(),
@@ -244,18 +261,15 @@ private slots:
     void autoCarico_data() {
         QTest::addColumn<QString>("pezzi");
         QTest::addColumn<int>("movimenti");
-        QTest::addColumn<bool>("erroreDati");
-        QTest::newRow("tre pezzi") << QStringLiteral("3") << 3 << false;
-        QTest::newRow("uno") << QStringLiteral("1") << 1 << false;
-        QTest::newRow("vuoto") << QString() << 0 << false;
-        QTest::newRow("zero") << QStringLiteral("0") << 0 << false;
-        QTest::newRow("negativo") << QStringLiteral("-2") << 0 << false;
-        QTest::newRow("testo") << QStringLiteral("tre") << 0 << true;
+        QTest::newRow("tre pezzi") << QStringLiteral("3") << 3;
+        QTest::newRow("uno") << QStringLiteral("1") << 1;
+        QTest::newRow("vuoto") << QString() << 0;
+        QTest::newRow("zero") << QStringLiteral("0") << 0;
+        QTest::newRow("centoventi") << QStringLiteral("120") << 120;
     }
     void autoCarico() {
         QFETCH(QString, pezzi);
         QFETCH(int, movimenti);
-        QFETCH(bool, erroreDati);
         prodotto(QStringLiteral("esistente"));
         Chiavi* scheda = apri();
         QTRY_VERIFY(GiaAttivato);
@@ -266,11 +280,7 @@ private slots:
         QTest::keyClicks(boxPezzi, pezzi);
         QTest::keyClicks(casella(scheda, "prezzoacquisto"), QStringLiteral("12,5"));
         QTest::keyClicks(casella(scheda, "prodotto"), QStringLiteral("Giacca lana"));
-        if (erroreDati) Fixture::dialoghi().answerMessage(MsgResult::Ok);
         pulsante(scheda, "Conferma")->click();
-        if (erroreDati)
-            QVERIFY(Fixture::dialoghi().lastText().startsWith(
-                QStringLiteral("Data error event hit err:")));
 
         QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Prodotti")), 2);
         QCOMPARE(etichetta(scheda, "Posizione"), QStringLiteral("2"));
@@ -281,11 +291,138 @@ private slots:
                                       "AND Tipo = 'Carico' AND Importo = 125000 AND Codice = 2 "
                                       "AND Modello = 'Giacca lana'")),
                  movimenti);
-        // The new product's loadings show in its grid at once.
+        // The new product's loadings show in its grid at once; stock and movements agree.
         QCOMPARE(trova<QTableView>(scheda, QStringLiteral("GrigliaCarico"))->model()->rowCount(),
                  movimenti);
-        if (pezzi == QStringLiteral("3")) QCOMPARE(campo(2, "pezzi"), QStringLiteral("3"));
-        if (pezzi.isEmpty()) QCOMPARE(campo(2, "pezzi"), QStringLiteral("0"));
+        QCOMPARE(campo(2, "pezzi"), QString::number(movimenti));
+    }
+
+    // Pieces that are no count of pieces: said, nothing written, the card still inserting with
+    // what was typed; put right, the same card is stored.
+    void pezziRifiutati_data() {
+        QTest::addColumn<QString>("pezzi");
+        QTest::newRow("negativo") << QStringLiteral("-5");
+        QTest::newRow("testo") << QStringLiteral("tre");
+        QTest::newRow("decimali") << QStringLiteral("2,5");
+    }
+    void pezziRifiutati() {
+        QFETCH(QString, pezzi);
+        prodotto(QStringLiteral("esistente"));
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        pulsante(scheda, "Inserisci")->click();
+        QLineEdit* boxPezzi = casella(scheda, "pezzi");
+        QTest::keyClicks(boxPezzi, pezzi);
+        QTest::keyClicks(casella(scheda, "prodotto"), QStringLiteral("Giacca lana"));
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        pulsante(scheda, "Conferma")->click();
+        QCOMPARE(Fixture::dialoghi().lastText(),
+                 QStringLiteral("Il campo NUMERO PEZZI deve contenere un numero intero da 0 a "
+                                "99999. Il prodotto non è stato inserito."));
+        QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Exclamation);
+        QVERIFY(scheda->inInserimento());
+        QCOMPARE(boxPezzi->text(), pezzi);
+        QCOMPARE(casella(scheda, "prodotto")->text(), QStringLiteral("Giacca lana"));
+        QCOMPARE(scheda->focusWidget(), boxPezzi);
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Prodotti")), 1);
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Operazioni")), 0);
+
+        boxPezzi->selectAll();
+        QTest::keyClicks(boxPezzi, QStringLiteral("2"));
+        pulsante(scheda, "Conferma")->click();
+        QVERIFY(!scheda->inInserimento());
+        QCOMPARE(campo(2, "prodotto"), QStringLiteral("Giacca lana"));
+        QCOMPARE(campo(2, "pezzi"), QStringLiteral("2"));
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Operazioni WHERE Codice = 2")), 2);
+    }
+
+    // Five digits at most, like the counter's box: a barcode scanned into it by mistake
+    // cannot become a million loadings.
+    void pezziAlPiuCinqueCifre() {
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        pulsante(scheda, "Inserisci")->click();
+        QLineEdit* boxPezzi = casella(scheda, "pezzi");
+        QCOMPARE(boxPezzi->maxLength(), 5);
+        QTest::keyClicks(boxPezzi, QStringLiteral("1000000"));
+        QCOMPARE(boxPezzi->text(), QStringLiteral("10000"));
+        pulsante(scheda, "Annulla")->click();
+    }
+
+    // Any field that cannot be stored as typed keeps the new product from being written.
+    void campoRifiutatoNonScriveNulla_data() {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("corretto");
+        QTest::newRow("prezzo enorme") << "prezzo"
+                                       << "999999999999999"
+                                       << "PREZZO VENDITA"
+                                       << "99,9";
+        QTest::newRow("prezzo d'acquisto mal scritto") << "prezzoacquisto"
+                                                       << "1.2.3"
+                                                       << "PREZZO ACQUISTO"
+                                                       << "12,3";
+        QTest::newRow("fornitore con lettere") << "fornitore"
+                                               << "abc'"
+                                               << "CODICE FORNITORE"
+                                               << "7";
+    }
+    void campoRifiutatoNonScriveNulla() {
+        QFETCH(QString, nome);
+        QFETCH(QString, testo);
+        QFETCH(QString, caption);
+        QFETCH(QString, corretto);
+        prodotto(QStringLiteral("esistente"));
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        pulsante(scheda, "Inserisci")->click();
+        QTest::keyClicks(casella(scheda, "pezzi"), QStringLiteral("2"));
+        QTest::keyClicks(casella(scheda, "prodotto"), QStringLiteral("Giacca"));
+        QLineEdit* box = trova<QLineEdit>(scheda, nome);
+        QTest::keyClicks(box, testo);
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        pulsante(scheda, "Conferma")->click();
+        QCOMPARE(Fixture::dialoghi().lastText(),
+                 QStringLiteral("Il valore del campo %1 non è valido. Il prodotto non è stato "
+                                "inserito: correggere il valore e confermare di nuovo.")
+                     .arg(caption));
+        QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Exclamation);
+        QCOMPARE(Fixture::dialoghi().asked().size(), 1);
+        QVERIFY(scheda->inInserimento());
+        QCOMPARE(box->text(), testo);
+        QCOMPARE(casella(scheda, "prodotto")->text(), QStringLiteral("Giacca"));
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Prodotti")), 1);
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Operazioni")), 0);
+
+        box->selectAll();
+        QTest::keyClicks(box, corretto);
+        pulsante(scheda, "Conferma")->click();
+        QVERIFY(!scheda->inInserimento());
+        QCOMPARE(campo(2, "prodotto"), QStringLiteral("Giacca"));
+        QVERIFY(!campo(2, nome.toLatin1().constData()).isEmpty());
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Operazioni WHERE Codice = 2")), 2);
+    }
+
+    // "Inserisci nuovo prodotto" with an edit the file refuses: told once, no new product.
+    void inserisciConModificaNonSalvabile() {
+        prodotto(QStringLiteral("uno"));
+        c->esegui(
+            QStringLiteral("CREATE TRIGGER bloccato BEFORE UPDATE ON Prodotti BEGIN "
+                           "SELECT RAISE(ABORT, 'prodotto bloccato'); END"));
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        QLineEdit* descrizione = casella(scheda, "prodotto");
+        descrizione->selectAll();
+        QTest::keyClicks(descrizione, QStringLiteral("uno bis"));
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        pulsante(scheda, "Inserisci")->click();
+        QCOMPARE(Fixture::dialoghi().asked().size(), 1);
+        QVERIFY(Fixture::dialoghi().lastText().contains(QStringLiteral("prodotto bloccato")));
+        QVERIFY(!scheda->inInserimento());
+        QCOMPARE(descrizione->text(), QStringLiteral("uno bis"));
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Prodotti")), 1);
+        c->esegui(QStringLiteral("DROP TRIGGER bloccato"));
     }
 
     void autoCaricoGuastoNonLasciaNulla() {
@@ -518,15 +655,16 @@ private slots:
     }
 
     void schedaFornitore() {
-        c->esegui(
-            QStringLiteral("INSERT INTO Incaricati (Cognome, Nome, Citta) VALUES "
-                           "('ROSSI SRL', '06 1234', 'Roma')"));
+        DatiProva::Fornitore(QStringLiteral("ROSSI SRL"))
+            .testo(QStringLiteral("Nome"), QStringLiteral("06 1234"))
+            .testo(QStringLiteral("Citta"), QStringLiteral("Roma"))
+            .scrivi(*c);
         const qint64 a = prodotto(QStringLiteral("uno"));
         c->esegui(QStringLiteral("UPDATE Prodotti SET fornitore = 1 WHERE codice = ?"), {a});
         Chiavi* scheda = apri();
         QTRY_VERIFY(GiaAttivato);
         QString visto;
-        suModale([&](QDialog* finestra) {
+        suModale([&](QWidget* finestra) {
             QCOMPARE(finestra->objectName(), QStringLiteral("AAVisIncar"));
             visto = casella(finestra, "Cognome")->text() + QLatin1Char('|') +
                     casella(finestra, "Nome")->text() + QLatin1Char('|') +
@@ -538,15 +676,18 @@ private slots:
     }
 
     void sceltaFornitoreScriveNellaScheda() {
-        c->esegui(
-            QStringLiteral("INSERT INTO Incaricati (Cognome, Nome) VALUES ('BIANCHI', 'A'), "
-                           "('ROSSI', 'B')"));
+        DatiProva::Fornitore(QStringLiteral("BIANCHI"))
+            .testo(QStringLiteral("Nome"), QStringLiteral("A"))
+            .scrivi(*c);
+        DatiProva::Fornitore(QStringLiteral("ROSSI"))
+            .testo(QStringLiteral("Nome"), QStringLiteral("B"))
+            .scrivi(*c);
         prodotto(QStringLiteral("uno"));
         prodotto(QStringLiteral("due"));
         Chiavi* scheda = apri();
         QTRY_VERIFY(GiaAttivato);
         bool fatto = false;
-        suModale([&](QDialog* scelta) {
+        suModale([&](QWidget* scelta) {
             QCOMPARE(scelta->objectName(), QStringLiteral("RicercaCliente"));
             QTest::keyClicks(casella(scelta, "FiltroCognome"), QStringLiteral("ro"));
             auto* griglia = trova<QTableWidget>(scelta, QStringLiteral("GrigliaFornitori"));
@@ -707,6 +848,24 @@ private slots:
         QCOMPARE(QDir::currentPath(), Fixture::cartella());
     }
 
+    // A picture that cannot be saved is reported, and the focus still goes back to the card.
+    void fotoEsportataNonRiuscita() {
+        prodotto(QStringLiteral("uno"));
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        Fixture::dialoghi().answerOpenFile(immagine(QStringLiteral("verde.png"), 0, Qt::green));
+        trova<QToolButton>(scheda, QStringLiteral("ApriImmagine"))->click();
+        scheda->focusBarra();
+        Fixture::dialoghi().answerSaveFile(QStringLiteral("/calzoria-nessuna-cartella/foto.bmp"));
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        trova<QToolButton>(scheda, QStringLiteral("EsportaImmagine"))->click();
+        QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Error);
+        auto* categoria = trova<QComboBox>(scheda, QStringLiteral("categoria"));
+        QVERIFY(scheda->focusWidget() == categoria ||
+                categoria->isAncestorOf(scheda->focusWidget()));
+        QCOMPARE(QDir::currentPath(), Fixture::cartella());
+    }
+
     void fotoCancellata() {
         const qint64 a = prodotto(QStringLiteral("uno"));
         Chiavi* scheda = apri();
@@ -810,13 +969,30 @@ private slots:
         QCOMPARE(campo(a, "numerodimarticolo"), QStringLiteral("42"));
     }
 
+    // The grids are refilled after what was waiting has run: a timer due when the move
+    // starts fires before the grids change, not after the move is over.
+    void griglieDopoGliEventiInAttesa() {
+        const qint64 a = prodotto(QStringLiteral("uno"));
+        prodotto(QStringLiteral("due"));
+        for (int i = 0; i < 3; ++i) movimento(a, QStringLiteral("Scarico"), 300000);
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        auto* scarico = trova<QTableView>(scheda, QStringLiteral("GrigliaScarico"));
+        QCOMPARE(scarico->model()->rowCount(), 3);
+        int righeViste = -1;
+        QTimer::singleShot(0, scheda, [&] { righeViste = scarico->model()->rowCount(); });
+        pulsante(scheda, "Successivo")->click();
+        QCOMPARE(righeViste, 3);
+        QCOMPARE(scarico->model()->rowCount(), 0);
+    }
+
     void griglieCaricoScarico() {
         const qint64 a = prodotto(QStringLiteral("uno"));
         prodotto(QStringLiteral("due"));
-        movimento(a, QStringLiteral("Carico"), 150000, QStringLiteral("2026-11-02"));
-        movimento(a, QStringLiteral("Scarico"), 300000, QStringLiteral("2026-12-01"));
-        movimento(a, QStringLiteral("Scarico"), 12345600, QStringLiteral("2026-12-03"));
-        movimento(a, QStringLiteral("Scarico"), 250000, QStringLiteral("2026-12-02"));
+        movimento(a, QStringLiteral("Carico"), 150000, QDate(2026, 11, 2));
+        movimento(a, QStringLiteral("Scarico"), 300000, QDate(2026, 12, 1));
+        movimento(a, QStringLiteral("Scarico"), 12345600, QDate(2026, 12, 3));
+        movimento(a, QStringLiteral("Scarico"), 250000, QDate(2026, 12, 2));
         Chiavi* scheda = apri();
         QTRY_VERIFY(GiaAttivato);
         auto* carico = trova<QTableView>(scheda, QStringLiteral("GrigliaCarico"));

@@ -8,7 +8,6 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
 
@@ -17,7 +16,9 @@
 #include "data/Schema.h"
 #include "shell/Avvio.h"
 #include "shell/MDIForm1.h"
+#include "support/Controlli.h"
 #include "support/Fixture.h"
+#include "support/SenzaSplash.h"
 
 namespace {
 void tocca(const QString& nome) {
@@ -32,6 +33,7 @@ bool esiste(const QString& nome) {
 
 class TestMDIForm1 : public QObject {
     Q_OBJECT
+    SenzaSplash senzaSplash_;
 private slots:
     void init() { Fixture::azzera(); }
     void cleanup() { VERIFICA_DIALOGHI(); }
@@ -127,17 +129,21 @@ private slots:
         QCOMPARE(a->objectName(), id);
         QCOMPARE(a->text(), caption);
         if (!tooltip.isEmpty()) QCOMPARE(a->toolTip(), tooltip);
-        // The windows the commands open find their files; a modal one is closed at once.
+        // The windows the commands open find their files; a modal one is closed at once (a
+        // dialog by ending it, as some offer no other way out than their own command).
         Schema::CreaArchivi();
-        QTimer::singleShot(0, &w, [] {
-            if (QWidget* m = QApplication::activeModalWidget()) m->close();
-        });
+        Controlli::chiudiModaleSeAperta();
         QSignalSpy spy(&w, &MDIForm1::comandoInviato);
         // The product card opens on its database files.
         if (id == QStringLiteral("ID_AnagraficaProdotti")) Schema::CreaArchivi();
         // The maintenance commands ask first; No leaves everything as it is.
         if (id == QStringLiteral("ID_Compattamento") || id == QStringLiteral("ID_Recupero"))
             Fixture::dialoghi().answerMessage(MsgResult::No);
+        // Setting the first stock password, cancelled: nothing is set, and it says so.
+        if (id == QStringLiteral("ID_Password")) {
+            Fixture::dialoghi().answerInput(std::nullopt);
+            Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        }
         a->trigger();
         if (a->menu()) w.Esegui(id);  // a menu title only opens its menu
         QCOMPARE(spy.size(), 1);
