@@ -35,6 +35,25 @@ void ModelloFinestra::apri(const QString& tabella, const QString& filtro, const 
     ricarica();
 }
 
+void ModelloFinestra::apriConChiavi(const QString& tabella, const QString& filtro,
+                                    const QVariantList& valori, QVector<qint64> chiavi) {
+    const Tabella* t = Schema::tabella(tabella);
+    if (!t) throw Errore(3078, QStringLiteral("Impossibile trovare la tabella '%1'").arg(tabella));
+    if (!std::is_sorted(chiavi.cbegin(), chiavi.cend())) std::sort(chiavi.begin(), chiavi.end());
+    beginResetModel();
+    tabella_ = t;
+    filtro_ = filtro;
+    ordine_.clear();
+    valori_ = valori;
+    totale_ = static_cast<int>(chiavi.size());
+    chiavi_ = std::move(chiavi);
+    daLeggere_ = false;
+    sqlChiavi_.clear();
+    sqlTutte_.clear();
+    pagine_.clear();
+    endResetModel();
+}
+
 void ModelloFinestra::ricarica() {
     if (!tabella_) return;
     QString sql = QStringLiteral("SELECT rowid FROM ") + virgolette(tabella_->nome);

@@ -33,6 +33,11 @@ public:
     // ordine is the table's stored order. Throws Errore.
     void apri(const QString& tabella, const QString& filtro = {}, const QString& ordine = {},
               const QVariantList& valori = {});
+    // The same source in the table's stored order, with the keys it selects already read by
+    // the caller, who read them in one pass with something else (the amounts it adds up).
+    // ricarica() reads them again from the filter.
+    void apriConChiavi(const QString& tabella, const QString& filtro, const QVariantList& valori,
+                       QVector<qint64> chiavi);
     // Reads the source again (rows added or removed elsewhere). Throws Errore.
     void ricarica();
 

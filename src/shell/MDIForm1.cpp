@@ -26,8 +26,11 @@
 #include "core/Formato.h"
 #include "core/Impostazioni.h"
 #include "core/Interaction.h"
+#include "data/ReportModello.h"
 #include "data/Schema.h"
 #include "registry/ComandiAnagrafiche.h"
+#include "reports/ComandiStampe.h"
+#include "reports/MotoreReport.h"
 #include "shell/BarraStato.h"
 #include "shell/ComandiShell.h"
 #include "shell/Manutenzione.h"
@@ -85,8 +88,6 @@ void MDIForm1::registraComandi() {
     voce("ID_Compattamento", "Compattamento", &MDIForm1::Compattamento);
     voce("ID_Recupero", "Recupero", &MDIForm1::Recupero);
     voce("ID_Uscita", "Uscita", &MDIForm1::Uscita);
-    voce("ID_VisualGuadagni", "apriStoricoVendite", &MDIForm1::apriStoricoVendite);
-    voce("ID_StampeRiepilogative", "Stampe", &MDIForm1::Stampe);
     voce("ID_Documentazione", "apriGuida", &MDIForm1::apriGuida);
     voce("ID_Supporto", "apriGuida", &MDIForm1::apriGuida);
     voce("ID_Stampa", "apriEtichette", &MDIForm1::apriEtichette);
@@ -94,6 +95,7 @@ void MDIForm1::registraComandi() {
     // The windows' own commands.
     registraComandiCatalogo(registro_, *this);
     registraComandiMagazzino(registro_, *this);
+    registraComandiStampe(registro_, *this);
     registraComandiShell(registro_, *this);
     registraComandiAnagrafiche(registro_, *this);
     registraComandiStrumenti(registro_, *this);
@@ -258,6 +260,8 @@ bool MDIForm1::avvia(const QStringList& argomenti) {
     } catch (const Errore& e) {
         SegnalaErrore(e, this);
     }
+    // And the report templates it lacks; those already there, edited or not, stay.
+    Report::copiaModelliMancanti();
 
     // 2.-3. Caption and full-screen placement.
     setWindowTitle(QStringLiteral("Calzoria - Gestione Negozi di Abbigliamento e Calzature."));
@@ -375,6 +379,7 @@ void MDIForm1::closeEvent(QCloseEvent* event) {
     }
     // The close itself is refused; the program ends on its own when it should.
     event->ignore();
+    reimpostaMotori();
     cancellaTemporanei();
     QCoreApplication::processEvents();
     if (chiediUscita()) terminaProgramma();
@@ -396,9 +401,10 @@ void MDIForm1::Compattamento() {
 void MDIForm1::Recupero() {
     Manutenzione::Recupero(this);
 }
-void MDIForm1::apriStoricoVendite() {}
 void MDIForm1::apriEtichette() {}
-void MDIForm1::Stampe() {}
+void MDIForm1::Stampe() {
+    ::Stampe(this);
+}
 void MDIForm1::mostraScadenze(bool apertoDaUtente) {
     MostraScadenze(this, apertoDaUtente);
 }

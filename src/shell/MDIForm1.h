@@ -75,7 +75,6 @@ private:
     void nessunaAzione();
     void Compattamento();
     void Recupero();
-    void apriStoricoVendite();
     void apriGuida();
     void apriEtichette();
 

@@ -15,6 +15,7 @@ public:
                      const QStringList& filters, int selected) override;
     QString chooseFolder(QWidget* parent, const QString& title, const QString& folder) override;
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;
+    bool chooseReportPrinter(QWidget* parent, QPrinter& printer) override;
     void beep() override;
 };
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+#include "core/Denaro.h"
+
+class Connessione;
+class ModelloFinestra;
+
+// The statements of the earnings summaries: the movements of one kind ("Carico" or
+// "Scarico") in a period, for the grids, and their exact total.
+namespace Riepiloghi {
+
+// A period of whole days, both ends included. Movements carry a day without a time, so a
+// month is its first to its last day (December ends on the 31st, before 1 January).
+struct Periodo {
+    QDate dal;
+    QDate al;
+};
+
+Periodo giorno(const QDate& giorno);
+// nullopt when the month or the year do not make a date.
+std::optional<Periodo> mese(int mese, int anno);
+Periodo intervallo(const QDate& dal, const QDate& al);
+
+struct Somma {
+    qint64 movimenti = 0;
+    Denaro totale;  // an amount left unset counts as 0
+};
+
+// Shows in the grid the movements of that kind in the period, in the order they were
+// recorded, and returns how many they are and their amounts added up exactly, read in the
+// same pass. Throws Errore (also when the total does not fit the money type).
+Somma apriMovimenti(const Connessione& c, ModelloFinestra& griglia, const QString& tipo,
+                    const Periodo& periodo);
+// Shows the grid's columns and no movement.
+void apriNessuno(ModelloFinestra& griglia);
+
+}  // namespace Riepiloghi

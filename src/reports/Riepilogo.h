@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+
+#include "core/Denaro.h"
+#include "reports/PannelloPeriodo.h"
+#include "reports/StampaRiepilogo.h"
+#include "widgets/FinestraDati.h"
+
+class Connessione;
+class ModelloFinestra;
+class QLineEdit;
+class QTableView;
+
+namespace Riepiloghi {
+struct Periodo;
+}
+
+// "Visualizzazione guadagni...": the loadings and unloadings of today, of a month or of a
+// range of days, their totals and the earnings (unloadings less loadings), which "Stampa"
+// prints. It only reads movements.
+class Riepilogo : public FinestraDati {
+    Q_OBJECT
+public:
+    // Opens its own connection to Archivio.mdb; throws Errore when it cannot.
+    explicit Riepilogo(QWidget* parent = nullptr);
+    ~Riepilogo() override;
+
+    // "Calcola".
+    void Calcola();
+    // The three computations, for today, the range and the month.
+    void Giornaliero();
+    void GruppoDate();
+    void MeseAnno();
+    // The three totals back to 0.
+    void Ripulisci();
+    // The grids' column layout.
+    void grigliariepilogo();
+    // "Stampa".
+    void StampaRiepilogo();
+
+    PannelloPeriodo* periodo() const { return periodo_; }
+    QTableView* grigliaCarico() const { return grigliaCarico_; }
+    QTableView* grigliaScarico() const { return grigliaScarico_; }
+    QLineEdit* totaleCarico() const { return totaleCarico_; }
+    QLineEdit* totaleScarico() const { return totaleScarico_; }
+    QLineEdit* guadagno() const { return guadagno_; }
+    // What printing reads now.
+    DatiStampaRiepilogo datiStampa() const;
+
+protected:
+    void attivata() override;
+    void closeEvent(QCloseEvent* evento) override;
+
+private:
+    void calcolaPeriodo(const Riepiloghi::Periodo& p, bool layoutPrimaDelGuadagno);
+    void scriviTotale(QLineEdit* box, Denaro& valore, Denaro importo);
+
+    std::unique_ptr<Connessione> archivio_;
+    PannelloPeriodo* periodo_ = nullptr;
+    ModelloFinestra* carico_ = nullptr;
+    ModelloFinestra* scarico_ = nullptr;
+    QTableView* grigliaCarico_ = nullptr;
+    QTableView* grigliaScarico_ = nullptr;
+    QLineEdit* totaleCarico_ = nullptr;
+    QLineEdit* totaleScarico_ = nullptr;
+    QLineEdit* guadagno_ = nullptr;
+    // The exact amounts behind the boxes, which show them rounded to the cent.
+    Denaro valoreCarico_;
+    Denaro valoreScarico_;
+    Denaro valoreGuadagno_;
+};

@@ -1,0 +1,559 @@
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include "core/Applicazione.h"
+#include "data/Connessione.h"
+#include "data/ReportFormula.h"
+#include "data/ReportModello.h"
+#include "data/Schema.h"
+#include "reports/MotoreReport.h"
+#include "reports/Riepilogo.h"
+#include "reports/StampaRiepilogo.h"
+#include "shell/MDIForm1.h"
+#include "support/Anteprima.h"
+#include "support/Fixture.h"
+#include "tools/VBCal.h"
+
+using Scelta = PannelloPeriodo::Scelta;
+
+// The earnings summaries: periods at their edges, exact totals, and their printing.
+class TestRiepilogo : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Connessione> c;
+    QTemporaryDir uscita;
+
+    void movimento(const QString& data, const QString& tipo, qint64 centesimi,
+                   const QString& modello = QStringLiteral("Mocassino")) {
+        c->esegui(QStringLiteral("INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello) "
+                                 "VALUES (?, ?, ?, 7, ?)"),
+                  {data, tipo, centesimi * 100, modello});
+    }
+
+    // Opened and activated as the main window would.
+    static std::unique_ptr<Riepilogo> apri() {
+        auto w = std::make_unique<Riepilogo>();
+        w->show();
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w.get())) qWarning("summary window not active");
+        return w;
+    }
+
+    static void scegliPeriodo(Riepilogo& w, Scelta scelta, const QString& a, const QString& b) {
+        PannelloPeriodo* p = w.periodo();
+        p->scegli(scelta);
+        if (scelta == Scelta::Mese) {
+            p->mese()->setCurrentIndex(a.toInt() - 1);
+            p->anno()->setEditText(b);  // as the first activation's preset writes it
+        } else if (scelta == Scelta::Intervallo) {
+            p->dal()->setText(a);
+            p->al()->setText(b);
+        }
+    }
+
+private slots:
+    void initTestCase() {
+        Fixture::azzera();
+        Schema::CreaArchivi();
+        Report::copiaModelliMancanti();
+        c = std::make_unique<Connessione>(Archivio());
+        c->esegui(QStringLiteral("UPDATE Societa SET Nome = 'Calzature Rossi di Prova'"));
+        movimento(QStringLiteral("2025-12-31"), QStringLiteral("Scarico"), 100);
+        movimento(QStringLiteral("2026-10-10"), QStringLiteral("Carico"), 5000);
+        movimento(QStringLiteral("2026-11-30"), QStringLiteral("Scarico"), 1000);
+        movimento(QStringLiteral("2026-12-01"), QStringLiteral("Scarico"), 2000);
+        movimento(QStringLiteral("2026-12-01"), QStringLiteral("Carico"), 500);
+        movimento(QStringLiteral("2026-12-15"), QStringLiteral("Scarico"), 750,
+                  QStringLiteral("Sandalo"));
+        movimento(QStringLiteral("2026-12-15"), QStringLiteral("Scarico"), 750,
+                  QStringLiteral("Sandalo"));
+        movimento(QStringLiteral("2026-12-15"), QStringLiteral("Carico"), 0);  // from the scanner
+        movimento(QStringLiteral("2026-12-15"), QStringLiteral("Carico"), 1200);
+        movimento(QStringLiteral("2026-12-31"), QStringLiteral("Scarico"), 10000);
+        movimento(QStringLiteral("2027-01-01"), QStringLiteral("Scarico"), 100000);
+        movimento(QStringLiteral("2027-01-01"), QStringLiteral("Carico"), 300);
+    }
+    void cleanupTestCase() { c.reset(); }
+    void cleanup() {
+        Orologio::fissa(Fixture::adesso());
+        VERIFICA_DIALOGHI();
+    }
+
+    void periodi_data() {
+        QTest::addColumn<int>("scelta");
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<QString>("scarico");
+        QTest::addColumn<QString>("carico");
+        QTest::addColumn<QString>("guadagno");
+        QTest::addColumn<int>("righeScarico");
+        QTest::addColumn<int>("righeCarico");
+        const int oggi = int(Scelta::DataOdierna), mese = int(Scelta::Mese),
+                  dal = int(Scelta::Intervallo);
+        QTest::newRow("oggi") << oggi << ""
+                              << ""
+                              << "15,00"
+                              << "12,00"
+                              << "3,00" << 2 << 2;
+        // December: from the 1st to the 31st, 1 January of the next year left out.
+        QTest::newRow("dicembre") << mese << "12"
+                                  << "2026"
+                                  << "135,00"
+                                  << "17,00"
+                                  << "118,00" << 4 << 3;
+        QTest::newRow("novembre") << mese << "11"
+                                  << "2026"
+                                  << "10,00"
+                                  << "0,00"
+                                  << "10,00" << 1 << 0;
+        QTest::newRow("gennaio") << mese << "1"
+                                 << "2027"
+                                 << "1.000,00"
+                                 << "3,00"
+                                 << "997,00" << 1 << 1;
+        QTest::newRow("dicembre prima") << mese << "12"
+                                        << "2025"
+                                        << "1,00"
+                                        << "0,00"
+                                        << "1,00" << 1 << 0;
+        // Only loadings: the earnings are their total with a minus sign.
+        QTest::newRow("solo carichi") << mese << "10"
+                                      << "2026"
+                                      << "0,00"
+                                      << "50,00"
+                                      << "-50,00" << 0 << 1;
+        QTest::newRow("vuoto") << mese << "3"
+                               << "2026"
+                               << "0,00"
+                               << "0,00"
+                               << "0,00" << 0 << 0;
+        QTest::newRow("stesso giorno") << dal << "31/12/2026"
+                                       << "31/12/2026"
+                                       << "100,00"
+                                       << "0,00"
+                                       << "100,00" << 1 << 0;
+        QTest::newRow("estremi inclusi") << dal << "30/11/2026"
+                                         << "01/12/2026"
+                                         << "30,00"
+                                         << "5,00"
+                                         << "25,00" << 2 << 1;
+        QTest::newRow("dal dopo al") << dal << "31/12/2026"
+                                     << "01/12/2026"
+                                     << "0,00"
+                                     << "0,00"
+                                     << "0,00" << 0 << 0;
+    }
+    void periodi() {
+        QFETCH(int, scelta);
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(QString, scarico);
+        QFETCH(QString, carico);
+        QFETCH(QString, guadagno);
+        QFETCH(int, righeScarico);
+        QFETCH(int, righeCarico);
+        auto w = apri();
+        scegliPeriodo(*w, Scelta(scelta), a, b);
+        QTest::mouseClick(w->periodo()->calcola(), Qt::LeftButton);
+        QCOMPARE(w->totaleScarico()->text(), scarico);
+        QCOMPARE(w->totaleCarico()->text(), carico);
+        QCOMPARE(w->guadagno()->text(), guadagno);
+        QCOMPARE(w->grigliaScarico()->model()->rowCount(), righeScarico);
+        QCOMPARE(w->grigliaCarico()->model()->rowCount(), righeCarico);
+    }
+
+    // The grids show the six movement fields laid out by position, amounts as money.
+    void griglie() {
+        auto w = apri();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Visualizzazione guadagni..."));
+        // Before "Calcola": columns and no rows, totals empty.
+        QCOMPARE(w->grigliaCarico()->model()->columnCount(), 6);
+        QCOMPARE(w->grigliaCarico()->model()->rowCount(), 0);
+        QVERIFY(w->totaleScarico()->text().isEmpty());
+        QVERIFY(!w->guadagno()->isVisible());
+        QTest::mouseClick(w->periodo()->calcola(), Qt::LeftButton);
+        QTableView* g = w->grigliaScarico();
+        QCOMPARE(g->model()->index(0, 1).data().toString(), QStringLiteral("15/12/2026"));
+        QCOMPARE(g->model()->index(0, 2).data().toString(), QStringLiteral("Scarico"));
+        QCOMPARE(g->model()->index(0, 3).data().toString(), QStringLiteral("7,50"));
+        QCOMPARE(g->model()->index(0, 5).data().toString(), QStringLiteral("Sandalo"));
+        QCOMPARE(g->columnWidth(1), twip(2000));
+        QCOMPARE(g->columnWidth(3), twip(1500));
+        QCOMPARE(g->columnWidth(4), twip(1500));
+        QCOMPARE(g->columnWidth(5), twip(7000));
+        QCOMPARE(w->grigliaCarico()->columnWidth(5), twip(7000));
+    }
+
+    // Thousands of cent amounts add up to the cent: the money type, not floating point.
+    void totaliEsatti() {
+        {
+            Transazione t(*c);
+            for (int i = 0; i < 10000; ++i)
+                movimento(QStringLiteral("2026-02-14"), QStringLiteral("Scarico"), 1);
+            for (int i = 0; i < 3; ++i)
+                movimento(QStringLiteral("2026-02-14"), QStringLiteral("Carico"), 10);
+            t.conferma();
+        }
+        auto w = apri();
+        scegliPeriodo(*w, Scelta::Intervallo, QStringLiteral("14/02/2026"),
+                      QStringLiteral("14/02/2026"));
+        QTest::mouseClick(w->periodo()->calcola(), Qt::LeftButton);
+        QCOMPARE(w->totaleScarico()->text(), QStringLiteral("100,00"));
+        QCOMPARE(w->totaleCarico()->text(), QStringLiteral("0,30"));
+        const DatiStampaRiepilogo d = w->datiStampa();
+        QCOMPARE(d.scarico.grezzo(), qint64(1000000));
+        QCOMPARE(d.guadagno.grezzo(), qint64(997000));
+        c->esegui(QStringLiteral("DELETE FROM Operazioni WHERE Data = '2026-02-14'"));
+    }
+
+    // First activation: the month of today with the system's abbreviation, the year of today
+    // though not in the list, and they compute as the list's own entry.
+    void primaAttivazione() {
+        motorePrincipale().impostaFormula(3, QStringLiteral("Carico= $5"));
+        motorePrincipale().impostaSelezione(QStringLiteral("{prodotti.pezzi} = 0"));
+        motoreElenchi().impostaFileReport(QStringLiteral("x.rpt"));
+        auto w = apri();
+        PannelloPeriodo* p = w->periodo();
+        QCOMPARE(p->mese()->currentText(), QStringLiteral("12 (dic)"));
+        QCOMPARE(p->anno()->currentText(), QStringLiteral("2026"));
+        QCOMPARE(p->anno()->count(), 21);
+        QCOMPARE(p->mese()->count(), 12);
+        QCOMPARE(p->mese()->itemText(4), QStringLiteral("5 (Mag)"));
+        for (int i = 0; i < MotoreReport::kFormule; ++i)
+            QVERIFY(motorePrincipale().formula(i).isEmpty());
+        QVERIFY(motorePrincipale().selezione().isEmpty());
+        QVERIFY(motoreElenchi().fileReport().isEmpty());
+
+        p->scegli(Scelta::Mese);
+        QTest::mouseClick(p->calcola(), Qt::LeftButton);
+        QCOMPARE(w->totaleScarico()->text(), QStringLiteral("135,00"));
+        // Typed characters are discarded; the list still answers its keys.
+        QTest::keyClicks(p->mese()->lineEdit(), QStringLiteral("3x"));
+        QTest::keyClick(p->anno()->lineEdit(), Qt::Key_Backspace);
+        QTest::keyClicks(p->anno()->lineEdit(), QStringLiteral("1999"));
+        QCOMPARE(p->mese()->currentText(), QStringLiteral("12 (dic)"));
+        QCOMPARE(p->anno()->currentText(), QStringLiteral("2026"));
+        QVERIFY(!p->dal()->isEnabled());
+        p->scegli(Scelta::Intervallo);
+        QVERIFY(p->dal()->isEnabled() && !p->mese()->isEnabled());
+    }
+
+    // With the range chosen and a date box empty, "Calcola" changes nothing at all.
+    void intervalloIncompleto() {
+        auto w = apri();
+        QTest::mouseClick(w->periodo()->calcola(), Qt::LeftButton);
+        QCOMPARE(w->totaleScarico()->text(), QStringLiteral("15,00"));
+        scegliPeriodo(*w, Scelta::Intervallo, QStringLiteral("01/12/2026"), QString());
+        QTest::mouseClick(w->periodo()->calcola(), Qt::LeftButton);
+        QCOMPARE(w->totaleScarico()->text(), QStringLiteral("15,00"));
+        QCOMPARE(w->grigliaScarico()->model()->rowCount(), 2);
+        // A date box that holds no date is an error; the totals are back to 0.
+        w->periodo()->al()->setText(QStringLiteral("31/02/2026"));
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        QTest::mouseClick(w->periodo()->calcola(), Qt::LeftButton);
+        QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Error);
+        QVERIFY(Fixture::dialoghi().lastText().contains(QStringLiteral("31/02/2026")));
+        QCOMPARE(w->totaleScarico()->text(), QStringLiteral("0,00"));
+    }
+
+    // The calendar buttons write the picked date into their box.
+    void calendario() {
+        auto w = apri();
+        w->periodo()->scegli(Scelta::Intervallo);
+        Orologio::fissa(QDateTime(QDate(2026, 3, 9), QTime(9, 0)));
+        QTimer::singleShot(0, [] {
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (auto* cal = qobject_cast<VBCal*>(t); cal && cal->isVisible())
+                    QTest::keyClick(cal, Qt::Key_Escape);
+        });
+        w->periodo()->findChild<QToolButton*>(QStringLiteral("CalendarioAl"))->click();
+        QCOMPARE(w->periodo()->al()->text(), QStringLiteral("09/03/2026"));
+        QVERIFY(PannelloPeriodo::vuota(w->periodo()->dal()));
+    }
+
+    void formule_data() {
+        QTest::addColumn<int>("scelta");
+        QTest::addColumn<QString>("mese");
+        QTest::addColumn<QString>("anno");
+        QTest::addColumn<QString>("dal");
+        QTest::addColumn<QString>("al");
+        QTest::addColumn<qint64>("scarico");
+        QTest::addColumn<qint64>("carico");
+        QTest::addColumn<QString>("descrizione");
+        QTest::addColumn<QString>("selezione");
+        QTest::addColumn<QString>("differenza");
+        const int oggi = int(Scelta::DataOdierna), mese = int(Scelta::Mese),
+                  dal = int(Scelta::Intervallo);
+        QTest::newRow("dicembre")
+            << mese << "12 (Dic)"
+            << "2010"
+            << ""
+            << "" << qint64(12345000) << qint64(0)
+            << "Descrizione= \"Movimentazione del mese 12 (Dic)/2010\""
+            << "({Operazioni.Data}>= Date (2010,12,01) AND {Operazioni.Data}< "
+               "Date (2011,01,01))"
+            << "Differenza= $1234.5";
+        QTest::newRow("maggio minuscolo")
+            << mese << "5 (mag)"
+            << "2010"
+            << ""
+            << "" << qint64(0) << qint64(0)
+            << "Descrizione= \"Movimentazione del mese 5 (mag)/2010\""
+            << "({Operazioni.Data}>= Date (2010,05,01) AND {Operazioni.Data}< Date (2010,06,01))"
+            << "Differenza= $0";
+        QTest::newRow("carichi oltre gli scarichi")
+            << oggi << ""
+            << ""
+            << ""
+            << "" << qint64(100000) << qint64(600000)
+            << "Descrizione= \"Movimentazione del 15/12/2026\""
+            << "{Operazioni.Data}= Date (2026,12,15)"
+            << "Differenza= $-50";
+        QTest::newRow("intervallo")
+            << dal << ""
+            << ""
+            << "01/12/2026"
+            << "01/12/2026" << qint64(5) << qint64(0)
+            << "Descrizione= \"Movimentazione dal 01/12/2026 al 01/12/2026\""
+            << "({Operazioni.Data}>= Date (2026,12,01) AND {Operazioni.Data}<= "
+               "Date (2026,12,01))"
+            << "Differenza= $0.0005";
+    }
+    void formule() {
+        QFETCH(int, scelta);
+        QFETCH(QString, mese);
+        QFETCH(QString, anno);
+        QFETCH(QString, dal);
+        QFETCH(QString, al);
+        QFETCH(qint64, scarico);
+        QFETCH(qint64, carico);
+        QFETCH(QString, descrizione);
+        QFETCH(QString, selezione);
+        QFETCH(QString, differenza);
+        DatiStampaRiepilogo d;
+        d.scelta = Scelta(scelta);
+        d.testoMese = mese;
+        d.numeroMese = mese.left(2).trimmed().toInt();
+        d.testoAnno = anno;
+        d.dal = dal;
+        d.al = al;
+        d.scarico = Denaro::daGrezzo(scarico);
+        d.carico = Denaro::daGrezzo(carico);
+        d.guadagno = d.scarico - d.carico;
+        const auto f = formuleRiepilogo(d, QDate(2026, 12, 15));
+        QVERIFY(f);
+        QCOMPARE(f->descrizione, descrizione);
+        QCOMPARE(f->selezione, selezione);
+        QCOMPARE(f->scarico, QStringLiteral("Scarico= ") + Report::importoLetterale(d.scarico));
+        QCOMPARE(f->carico, QStringLiteral("Carico= ") + Report::importoLetterale(d.carico));
+        QCOMPARE(f->differenza, differenza);
+        // What the engine is given, it reads.
+        for (const QString& t : {f->descrizione, f->scarico, f->carico, f->differenza})
+            Report::leggiFormula(t);
+        QVERIFY(Report::leggiSelezione(f->selezione));
+
+        d.scelta = Scelta::Intervallo;
+        d.alVuota = true;
+        QVERIFY(!formuleRiepilogo(d, QDate(2026, 12, 15)));
+    }
+
+    // The printed summary: the month's movements, the totals of "Calcola" and the earnings.
+    void stampaMese() {
+        auto w = apri();
+        scegliPeriodo(*w, Scelta::Mese, QStringLiteral("12"), QStringLiteral("2026"));
+        QTest::mouseClick(w->periodo()->calcola(), Qt::LeftButton);
+        const QString pdf = uscita.filePath(QStringLiteral("mese.pdf"));
+        // The first print loads the product-list window's start-up, which clears "*.tmp".
+        QFile vecchio(fileProgramma(QStringLiteral("~temp05.tmp")));
+        QVERIFY(vecchio.open(QIODevice::WriteOnly));
+        vecchio.close();
+        Fixture::dialoghi().answerPrinter(true);
+        const auto vista = catturaAnteprima(pdf);
+        w->findChild<QAction*>(QStringLiteral("ID_Stampa"))->trigger();
+        vista->smetti = true;
+        QVERIFY(vista->vista);
+        QVERIFY(!vecchio.exists());
+        QCOMPARE(vista->titolo, QStringLiteral("Calzoria - Anteprima di Stampa..."));
+        QCOMPARE(vista->geometria.size(), QGuiApplication::primaryScreen()->geometry().size());
+        const QString testo = testoPdf(pdf);
+        QVERIFY2(testo.contains(QStringLiteral("Movimentazione del mese 12 (Dic)/2026\n")),
+                 qPrintable(testo));
+        QVERIFY(QRegularExpression(QStringLiteral("Totale Operazioni di Scarico\\s+€ 135,00"))
+                    .match(testo)
+                    .hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("Totale Operazioni di Carico\\s+€ 17,00"))
+                    .match(testo)
+                    .hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("Scarico-Carico=Guadagno\\s+€ 118,00"))
+                    .match(testo)
+                    .hasMatch());
+        // The rows: December only, loadings and unloadings with their own subtotals.
+        QVERIFY(QRegularExpression(QStringLiteral("Movimenti: 4\\s+Totale: 135,00"))
+                    .match(testo)
+                    .hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("Movimenti: 3\\s+Totale: 17,00"))
+                    .match(testo)
+                    .hasMatch());
+        QVERIFY(testo.contains(QStringLiteral("31/12/2026")));
+        QVERIFY(!testo.contains(QStringLiteral("01/01/2027")));
+        QVERIFY(!testo.contains(QStringLiteral("30/11/2026")));
+
+        // Another period after "Calcola": its rows, with the old totals.
+        scegliPeriodo(*w, Scelta::Intervallo, QStringLiteral("01/01/2027"),
+                      QStringLiteral("01/01/2027"));
+        Fixture::dialoghi().answerPrinter(true);
+        const auto altra = catturaAnteprima(pdf);
+        w->findChild<QAction*>(QStringLiteral("ID_Stampa"))->trigger();
+        altra->smetti = true;
+        QVERIFY(altra->vista);
+        const QString secondo = testoPdf(pdf);
+        QVERIFY(secondo.contains(QStringLiteral("Movimentazione dal 01/01/2027 al 01/01/2027")));
+        QVERIFY(QRegularExpression(QStringLiteral("Movimenti: 1\\s+Totale: 1.000,00"))
+                    .match(secondo)
+                    .hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("Scarico-Carico=Guadagno\\s+€ 118,00"))
+                    .match(secondo)
+                    .hasMatch());
+    }
+
+    // Without the preview: straight to the chosen printer, with its copies. Before the first
+    // "Calcola" the totals printed are 0.
+    void stampaDiretta() {
+        auto w = apri();
+        w->periodo()->findChild<QCheckBox*>(QStringLiteral("Anteprima"))->setChecked(false);
+        const QString pdf = uscita.filePath(QStringLiteral("diretta.pdf"));
+        Fixture::dialoghi().answerPrinter(true, [pdf](QPrinter& p) {
+            p.setOutputFileName(pdf);
+            p.setCopyCount(2);
+        });
+        w->findChild<QAction*>(QStringLiteral("ID_Stampa"))->trigger();
+        QCOMPARE(paginePdf(pdf), 2);
+        const QString testo = testoPdf(pdf);
+        QVERIFY2(testo.contains(QStringLiteral("Movimentazione del 15/12/2026")),
+                 qPrintable(testo));
+        QVERIFY(QRegularExpression(QStringLiteral("Totale Operazioni di Scarico\\s+€ 0,00"))
+                    .match(testo)
+                    .hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("Movimenti: 2\\s+Totale: 15,00"))
+                    .match(testo)
+                    .hasMatch());
+    }
+
+    // An empty date box: the printer dialog, then nothing.
+    void intervalloVuotoNonStampa() {
+        auto w = apri();
+        w->periodo()->scegli(Scelta::Intervallo);
+        Fixture::dialoghi().answerPrinter(true);
+        auto vista = catturaAnteprima(uscita.filePath(QStringLiteral("no.pdf")));
+        w->findChild<QAction*>(QStringLiteral("ID_Stampa"))->trigger();
+        vista->smetti = true;
+        QVERIFY(!vista->vista);
+        QCOMPARE(Fixture::dialoghi().asked().size(), 1);
+    }
+
+    // A template that cannot be read: the recovery run and a new try, three tries in all,
+    // then the error with its number.
+    void erroreDiAccesso() {
+        const QString modello = fileProgramma(QStringLiteral("01.rpt"));
+        QFile::rename(modello, modello + QStringLiteral(".buono"));
+        QDir().mkpath(modello);
+        auto w = apri();
+        const int recuperi = motorePrincipale().esecuzioni();
+        Fixture::dialoghi().answerPrinter(true);
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        w->findChild<QAction*>(QStringLiteral("ID_Stampa"))->trigger();
+        QDir(modello).removeRecursively();
+        QFile::rename(modello + QStringLiteral(".buono"), modello);
+        QCOMPARE(motorePrincipale().esecuzioni() - recuperi, 2);
+        QCOMPARE(motorePrincipale().fileReport(), fileProgramma(QStringLiteral("vuoto.fms")));
+        QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Error);
+        QVERIFY2(Fixture::dialoghi().lastText().startsWith(
+                     QStringLiteral("Si è verificato l'errore n. 75")),
+                 qPrintable(Fixture::dialoghi().lastText()));
+    }
+
+    // From the main window: maximised, commands off while it is open, once only.
+    void dalMenu() {
+        MDIForm1 m;
+        m.show();
+        m.Esegui(QStringLiteral("ID_VisualGuadagni"));
+        QCOMPARE(m.area()->subWindowList().size(), 1);
+        QMdiSubWindow* sub = m.area()->subWindowList().first();
+        auto* w = qobject_cast<Riepilogo*>(sub->widget());
+        QVERIFY(w);
+        QVERIFY(sub->isMaximized());
+        QVERIFY(!m.comando(QStringLiteral("ID_Scarico"))->isEnabled());
+        QVERIFY(m.comando(QStringLiteral("ID_VisualGuadagni"))->isEnabled());
+        m.Esegui(QStringLiteral("ID_VisualGuadagni"));
+        QCOMPARE(m.area()->subWindowList().size(), 1);
+        w->findChild<QAction*>(QStringLiteral("ID_Uscita"))->trigger();
+        QTRY_VERIFY(m.area()->subWindowList().isEmpty());
+        QVERIFY(m.comando(QStringLiteral("ID_Scarico"))->isEnabled());
+    }
+
+    // A long report shows its progress and can be cancelled; nothing is left of its file.
+    void annullaStampaLunga() {
+        {
+            Transazione t(*c);
+            for (int i = 0; i < 3000; ++i)
+                movimento(QStringLiteral("2026-04-01"), QStringLiteral("Scarico"), 100);
+            t.conferma();
+        }
+        const QString pdf = uscita.filePath(QStringLiteral("lunga.pdf"));
+        MotoreReport m;
+        m.impostaFileReport(fileProgramma(QStringLiteral("01.rpt")));
+        m.impostaSelezione(QStringLiteral("{Operazioni.Data}= Date (2026,04,01)"));
+        m.impostaStampante(QStringLiteral("PDF"), QString(), pdf);
+        m.impostaDestinazione(MotoreReport::Stampante);
+        m.impostaAvanzamento(true);
+        bool annullata = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<QProgressDialog*>(w)) {
+                    p->cancel();
+                    annullata = true;
+                }
+        });
+        m.esegui();
+        c->esegui(QStringLiteral("DELETE FROM Operazioni WHERE Data = '2026-04-01'"));
+        QVERIFY(annullata);
+        QVERIFY(m.annullata());
+        QVERIFY(!QFile::exists(pdf));
+        // Uncancelled, the same report runs to its end.
+        m.impostaSelezione(QStringLiteral("{Operazioni.Data}= Date (2026,12,15)"));
+        m.esegui();
+        QVERIFY(!m.annullata());
+        QCOMPARE(paginePdf(pdf), 1);
+    }
+
+    // Closing: the engine is reset and "01.tmp", whatever its case, is deleted.
+    void chiusura() {
+        QFile f(fileProgramma(QStringLiteral("01.TMP")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        auto w = apri();
+        motoreElenchi().impostaFileReport(QStringLiteral("x.rpt"));
+        w->findChild<QAction*>(QStringLiteral("ID_Uscita"))->trigger();
+        QVERIFY(!QFile::exists(fileProgramma(QStringLiteral("01.TMP"))));
+        QVERIFY(motoreElenchi().fileReport().isEmpty());
+    }
+};
+
+CALZORIA_TEST_MAIN(TestRiepilogo)
+#include "tst_riepilogo.moc"
