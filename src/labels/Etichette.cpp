@@ -308,7 +308,13 @@ bool Etichette::mostraProdotto(const QString& testo, bool avvisa) {
         std::optional<ProdottoEtichetta> p;
         if (soloCifre(testo)) p = DatiEtichette::prodotto(*archivio_, testo.toLongLong());
         if (p) {
-            pannelli_->mostraFoto(foto_ ? DatiEtichette::foto(*foto_, p->codice) : QByteArray());
+            QByteArray foto;
+            try {
+                if (foto_) foto = DatiEtichette::foto(*foto_, p->codice);
+            } catch (const Errore&) {
+                // A photo that cannot be read only leaves its frame empty.
+            }
+            pannelli_->mostraFoto(foto);
             pannelli_->mostra(*p);
             DrawBarcode(testo + pannelli_->prezzo(), anteprima_);
             anteprima_->move((cornice_->width() - anteprima_->width()) / 2, anteprima_->y());
@@ -316,7 +322,7 @@ bool Etichette::mostraProdotto(const QString& testo, bool avvisa) {
         }
     } catch (const Errore& e) {
         dimentica();
-        SegnalaErrore(e, this);
+        if (avvisa) SegnalaErrore(e, this);
         return false;
     }
     dimentica();
@@ -444,11 +450,8 @@ void Etichette::StampaEtichette() {
     for (int i = 0; i < FoglioEtichette::kRighe; ++i) {
         for (int j = 0; j < FoglioEtichette::kColonne; ++j) {
             foglio_->seleziona(j, i);
-            // A failing step is skipped and the sheet goes on.
-            try {
-                selezionaCella(j, i, false);
-            } catch (...) {
-            }
+            // A failing step is skipped and the sheet goes on, without a message.
+            selezionaCella(j, i, false);
             SuperficieEtichetta* s = stampa_[j];
             const QString cella = foglio_->cella(j, i);
             bool disegnata = false;

@@ -1,7 +1,9 @@
 #include "labels/PannelliEtichetta.h"
 
+#include <QBuffer>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -103,12 +105,19 @@ void PannelliEtichetta::mostra(const ProdottoEtichetta& d) {
 }
 
 void PannelliEtichetta::mostraFoto(const QByteArray& foto) {
-    QPixmap img;
-    if (!foto.isEmpty()) img.loadFromData(foto);
-    // Decoded at the frame's size: a photo from a camera is many times larger.
-    if (!img.isNull() && (img.width() > 2 * kLatoFoto || img.height() > 2 * kLatoFoto))
-        img = img.scaled(kLatoFoto, kLatoFoto, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    foto_->setPixmap(img);
+    // Decoded straight at the frame's size when larger: a camera's photo is many times the
+    // frame, and printing a sheet shows the photo of every filled cell.
+    QImage img;
+    if (!foto.isEmpty()) {
+        QByteArray dati = foto;
+        QBuffer buffer(&dati);
+        QImageReader lettore(&buffer);
+        const QSize originale = lettore.size();
+        if (originale.isValid() && originale.width() > kLatoFoto && originale.height() > kLatoFoto)
+            lettore.setScaledSize(QSize(kLatoFoto, kLatoFoto));
+        img = lettore.read();
+    }
+    foto_->setPixmap(QPixmap::fromImage(img));
 }
 
 void PannelliEtichetta::pulisci() {

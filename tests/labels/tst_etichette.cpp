@@ -7,18 +7,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 #include "core/Impostazioni.h"
 #include "data/Connessione.h"
 #include "data/ModelloFinestra.h"
 #include "data/Schema.h"
+#include "labels/ComandiEtichette.h"
 #include "labels/DisegnoEtichetta.h"
 #include "labels/Etichette.h"
 #include "labels/FoglioEtichette.h"
@@ -28,6 +31,8 @@
 #include "labels/RicercaEtichette.h"
 #include "labels/SuperficieEtichetta.h"
 #include "support/Fixture.h"
+#include "widgets/Comandi.h"
+#include "widgets/Ospite.h"
 
 namespace {
 
@@ -155,6 +160,30 @@ QPointF inizioBarre(int colonna, int riga) {
     return QPointF(2.5 + colonna * 5.2 + 6 * 2.54 / 96, 1.5 + riga * 2.7 + 5 * 2.54 / 96);
 }
 
+// The main window as the label window sees it: counts the commands switched off and on and
+// keeps the windows it was given.
+class OspiteFinto : public Ospite {
+public:
+    int spenti = 0;
+    int accesi = 0;
+    QList<QPointer<QWidget>> figlie;
+
+    void DisabilitaComandi() override { ++spenti; }
+    void AbilitaComandi() override { ++accesi; }
+    QWidget* finestraPrincipale() override { return nullptr; }
+    void Esegui(const QString&) override {}
+    void apriFiglia(QWidget* f) override {
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        figlie << f;
+        f->show();
+    }
+    QWidget* portaAvanti(const QString& nome) override {
+        for (const QPointer<QWidget>& f : std::as_const(figlie))
+            if (f && f->objectName() == nome) return f;
+        return nullptr;
+    }
+};
+
 }  // namespace
 
 class TestEtichette : public QObject {
@@ -275,6 +304,25 @@ private slots:
         QVERIFY(!w->opzioni()->isVisible());
         QCOMPARE(w->anteprima()->height(), kAltezzaAnteprima);
         QCOMPARE(w->superficieStampa(0)->altezza(), kAltezzaStampa);
+    }
+
+    // "ID_Stampa" opens the sheet once, with the main commands off; "USCITA" closes it and
+    // switches them on again.
+    void comando() {
+        RegistroComandi registro;
+        OspiteFinto host;
+        impostaOspite(&host);
+        registraComandiEtichette(registro, host);
+        QVERIFY(registro.esegui(QStringLiteral("ID_Stampa")));
+        QVERIFY(registro.esegui(QStringLiteral("ID_Stampa")));
+        QCOMPARE(host.figlie.size(), 1);
+        QCOMPARE(host.spenti, 1);
+        auto* w = qobject_cast<Etichette*>(host.figlie.first().data());
+        QVERIFY(w);
+        trova<QAction>(w, QStringLiteral("ID_Uscita"))->trigger();
+        QTRY_VERIFY(host.figlie.first().isNull());
+        QCOMPARE(host.accesi, 1);
+        impostaOspite(nullptr);
     }
 
     // The code box: a beep for every key while it does not hold five characters, the error
@@ -508,7 +556,12 @@ private slots:
         trova<QAction>(w.get(), QStringLiteral("ID_Stampa"))->trigger();
         QVERIFY(!QFile::exists(uscita.filePath(QStringLiteral("annullato.pdf"))));
 
+        // Closing while the sheet prints waits for the end of the sheet.
+        bool chiusa = true;
+        QTimer::singleShot(0, w.get(), [&] { chiusa = w->close(); });
         const QString vuoto = stampa(w.get(), QStringLiteral("vuoto.pdf"));
+        QVERIFY(!chiusa);
+        QVERIFY(w->isVisible());
         const QList<QImage> p = pagine(vuoto, 100);
         QCOMPARE(p.size(), 1);
         QVERIFY(tuttoBianco(p.first()));
