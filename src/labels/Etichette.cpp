@@ -478,7 +478,9 @@ void Etichette::StampaEtichette() {
             const QRectF dove(daCm(sinistra + j * imp.larghezza), daCm(sopra + i * imp.altezza),
                               immagine.width() / kPixelPerPollice * punti,
                               immagine.height() / kPixelPerPollice * punti);
-            pagina.drawImage(dove, perLaCarta(immagine));
+            // A blank cell's white picture would print nothing, but a print driver may
+            // render its edges as a faint box: it is left off the page.
+            if (disegnata) pagina.drawImage(dove, perLaCarta(immagine));
             QCoreApplication::processEvents();
         }
         QCoreApplication::processEvents();

@@ -562,9 +562,11 @@ private slots:
         const QString vuoto = stampa(w.get(), QStringLiteral("vuoto.pdf"));
         QVERIFY(!chiusa);
         QVERIFY(w->isVisible());
-        const QList<QImage> p = pagine(vuoto, 100);
-        QCOMPARE(p.size(), 1);
-        QVERIFY(tuttoBianco(p.first()));
+        for (const int dpi : {60, 203}) {
+            const QList<QImage> p = pagine(vuoto, dpi);
+            QCOMPARE(p.size(), 1);
+            QVERIFY(tuttoBianco(p.first()));
+        }
 
         const qint64 resta = prodotto(QStringLiteral("Resta"), 1500);
         const qint64 va = prodotto(QStringLiteral("Cancellato"), 2500);
