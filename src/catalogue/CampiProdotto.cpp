@@ -12,7 +12,7 @@
 #include <QRegularExpressionValidator>
 
 #include "core/Applicazione.h"
-#include "data/Connessione.h"
+#include "data/Prodotti.h"
 #include "widgets/Legame.h"
 
 namespace {
@@ -69,10 +69,7 @@ QWidget* conEuro(QLineEdit* box, QWidget* parent) {
     return w;
 }
 
-void riempi(QComboBox* cb, const Connessione& c, const QString& sql) {
-    QSqlQuery q = c.esegui(sql);
-    QStringList valori;
-    while (q.next()) valori << q.value(0).toString();
+void riempi(QComboBox* cb, const QStringList& valori) {
     cb->clear();
     cb->addItems(valori);
 }
@@ -198,12 +195,13 @@ CampiProdotto::CampiProdotto(QWidget* parent) : QWidget(parent) {
 }
 
 void CampiProdotto::caricaListe(const Connessione& a) {
-    riempi(categoria, a, QStringLiteral("SELECT Categoria FROM CAT ORDER BY rowid"));
-    riempi(destinazione, a, QStringLiteral("SELECT Destinazione FROM DES ORDER BY rowid"));
-    riempi(marca, a, QStringLiteral("SELECT Marchio FROM MAR ORDER BY rowid"));
-    riempi(colore, a, QStringLiteral("SELECT Colore FROM COL ORDER BY Colore"));
-    riempi(taglia, a, QStringLiteral("SELECT Taglia FROM TAG ORDER BY Taglia"));
-    riempi(stagione, a, QStringLiteral("SELECT Stagione FROM Stagione ORDER BY rowid"));
+    const ListeProdotto liste = listeProdotto(a);
+    riempi(categoria, liste.categorie);
+    riempi(destinazione, liste.destinazioni);
+    riempi(marca, liste.marche);
+    riempi(colore, liste.colori);
+    riempi(taglia, liste.taglie);
+    riempi(stagione, liste.stagioni);
 }
 
 void CampiProdotto::lega(Legame& l) {

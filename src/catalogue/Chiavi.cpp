@@ -10,8 +10,6 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -27,6 +25,8 @@
 #include "core/Impostazioni.h"
 #include "core/Interaction.h"
 #include "data/Connessione.h"
+#include "data/Movimenti.h"
+#include "data/Prodotti.h"
 #include "data/RecordSet.h"
 #include "registry/AAVisIncar.h"
 #include "registry/RicercaCliente.h"
@@ -85,7 +85,7 @@ Chiavi::Chiavi(QWidget* parent)
                                   QString::number(prodotti_->posizione() + 1));
     });
 
-    prodotti_->apri(QStringLiteral("Prodotti"));
+    apriProdotti(*prodotti_);
     statoInserimento(false);
     aggiornaEtichette();
 }
@@ -222,7 +222,7 @@ void Chiavi::Primo() {
         if (prodotti_->conteggio() > 0) {
             prodotti_->primo();
         } else {
-            prodotti_->apri(QStringLiteral("Prodotti"));
+            apriProdotti(*prodotti_);
         }
         aggiornaEtichette();
         aggiornadatiprodotto();
@@ -310,18 +310,21 @@ void Chiavi::Conferma() {
     QList<QPair<QWidget*, QString>> digitato;
     for (QWidget* w : campi_->tutti())
         if (w != campi_->codice) digitato.append({w, CampiProdotto::testo(w)});
-    const QString pezzi = campi_->pezzi->text();
-    const QString prezzoAcquisto = campi_->prezzoAcquisto->text();
-    const QString modello = campi_->prodotto->text();
+    // The auto-load: the pieces typed, each loaded at the purchase price typed. A box that
+    // does not hold a number loads nothing.
+    const qint64 pezzi = Formato::leggiIntero(campi_->pezzi->text().trimmed()).value_or(0);
+    const Denaro prezzoAcquisto =
+        Formato::leggiEuro(campi_->prezzoAcquisto->text()).value_or(Denaro());
 
     // The new product and the movements of its pieces are stored together or not at all.
     try {
         Transazione t(*archivio_);
         pezziVuotiAZero();
         legame_->consegna();  // the edits on screen go to the record
+        // The product starts empty and its pieces come in with their movements.
+        if (pezzi >= 1) prodotti_->imposta(QStringLiteral("pezzi"), 0);
         prodotti_->aggiorna();
-        Aggiornaoperazioni(prodotti_->intero(QStringLiteral("codice")), pezzi, prezzoAcquisto,
-                           modello);
+        Aggiornaoperazioni(t, prodotti_->intero(QStringLiteral("codice")), pezzi, prezzoAcquisto);
         t.conferma();
     } catch (const Errore& e) {
         if (!prodotti_->nuovoRecord()) {
@@ -345,24 +348,9 @@ void Chiavi::Conferma() {
     Ultimo();
 }
 
-void Chiavi::Aggiornaoperazioni(qint64 codice, const QString& pezzi, const QString& prezzoAcquisto,
-                                const QString& modello) {
-    const std::optional<qint64> n = Formato::leggiIntero(pezzi.trimmed());
-    if (!n || *n < 1) return;
-    const Denaro importo = Formato::leggiEuro(prezzoAcquisto).value_or(Denaro());
-    QSqlQuery q(archivio_->db());
-    if (!q.prepare(QStringLiteral("INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello) "
-                                  "VALUES (?, ?, ?, ?, ?)")))
-        throw erroreMotore(q.lastError());
-    const QString oggi = Orologio::oggi().toString(Qt::ISODate);
-    for (qint64 i = 1; i <= *n; ++i) {
-        q.bindValue(0, oggi);
-        q.bindValue(1, QStringLiteral("Carico"));
-        q.bindValue(2, importo.grezzo());
-        q.bindValue(3, codice);
-        q.bindValue(4, modello);
-        if (!q.exec()) throw erroreMotore(q.lastError());
-    }
+void Chiavi::Aggiornaoperazioni(const Transazione& t, qint64 codice, qint64 pezzi,
+                                Denaro prezzoAcquisto) {
+    registraPezzi(t, codice, Pezzi{TipoMovimento::Carico, pezzi, prezzoAcquisto});
 }
 
 void Chiavi::AnnullaInserimento() {

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <memory>
 
+#include "core/Denaro.h"
 #include "widgets/FinestraDati.h"
 
 class BarraProdotto;
@@ -17,6 +18,7 @@ class QAction;
 class QLabel;
 class RecordSet;
 class Serch;
+class Transazione;
 
 // The product card: the shop's articles one at a time, in the order of the products table,
 // with insertion (and the automatic loading of the new product's pieces), deletion, keyword
@@ -65,9 +67,10 @@ private:
     void SceltaFornitore();
     void SchedaFornitore();
 
-    // The auto-load: one "Carico" movement per piece of the new product. Throws Errore.
-    void Aggiornaoperazioni(qint64 codice, const QString& pezzi, const QString& prezzoAcquisto,
-                            const QString& modello);
+    // The auto-load: the new product's pieces loaded, one "Carico" movement each, inside the
+    // transaction that stores the product. Throws Errore.
+    void Aggiornaoperazioni(const Transazione& t, qint64 codice, qint64 pezzi,
+                            Denaro prezzoAcquisto);
     void AggiornaGriglieCaricoScarico();
 
     void statoInserimento(bool attivo);

@@ -16,6 +16,7 @@
 #include "core/Applicazione.h"
 #include "core/Errori.h"
 #include "core/Interaction.h"
+#include "data/Foto.h"
 #include "data/RecordSet.h"
 #include "widgets/Legame.h"
 
@@ -80,11 +81,11 @@ FotoProdotto::~FotoProdotto() = default;
 
 void FotoProdotto::seleziona(qint64 codice) {
     codice_ = codice;
-    rs_->apri(QStringLiteral("Foto"), QStringLiteral("ID = ?"), {}, {codice});
+    apriFotoDelProdotto(*rs_, codice);
 }
 
 void FotoProdotto::scarta(qint64 codice) {
-    c_.esegui(QStringLiteral("DELETE FROM Foto WHERE ID = ?"), {codice});
+    eliminaFotoDelProdotto(c_, codice);
     if (codice == codice_) rs_->ricarica();
 }
 

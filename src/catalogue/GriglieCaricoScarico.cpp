@@ -9,6 +9,7 @@
 
 #include "core/Applicazione.h"
 #include "data/Istantanea.h"
+#include "data/Movimenti.h"
 
 namespace {
 
@@ -22,12 +23,6 @@ public:
         return ModelloGriglia::data(index, role);
     }
 };
-
-const QString& interrogazione() {
-    static const QString sql = QStringLiteral(
-        "SELECT Data, Importo FROM Operazioni WHERE Codice = ? AND Tipo = ? ORDER BY ID");
-    return sql;
-}
 }  // namespace
 
 GriglieCaricoScarico::GriglieCaricoScarico(const Connessione& archivio, QWidget* parent)
@@ -66,9 +61,8 @@ QTableView* GriglieCaricoScarico::griglia(const QString& titolo, const QString& 
 }
 
 void GriglieCaricoScarico::aggiorna(qint64 codice) {
-    // The columns take their headers from the fields' names.
-    modelloCarico_->imposta(interrogazione(), {codice, QStringLiteral("Carico")});
-    modelloScarico_->imposta(interrogazione(), {codice, QStringLiteral("Scarico")});
+    movimentiDelProdotto(*modelloCarico_, codice, TipoMovimento::Carico);
+    movimentiDelProdotto(*modelloScarico_, codice, TipoMovimento::Scarico);
 }
 
 void GriglieCaricoScarico::chiudi() {

@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -18,33 +17,9 @@
 #include "core/Errori.h"
 #include "core/Formato.h"
 #include "core/Interaction.h"
+#include "data/Prodotti.h"
 #include "data/RecordSet.h"
 #include "data/Schema.h"
-
-namespace {
-
-// The criterion for a field of the fixed list of Prodotti, with the search text bound as a
-// value: a code is compared as a number, anything else as text found anywhere in the field
-// without regard to case, taken literally (quotes, "*", "%" and "_" included).
-QString criterio(const Campo& campo, const QString& parola, QVariantList& valori) {
-    const QString nome = QLatin1Char('"') + campo.nome + QLatin1Char('"');
-    if (campo.nome.toUpper() == QStringLiteral("CODICE")) {
-        const std::optional<qint64> n = Formato::leggiIntero(parola.trimmed());
-        if (!n) throw Errore(NumeroErrore::TipoNonCorrispondente);
-        valori << *n;
-        return nome + QStringLiteral(" = ?");
-    }
-    QString testo = nome;
-    // Amounts are searched in the form the card shows them ("12,50").
-    if (campo.tipo == TipoCampo::Denaro) {
-        testo = QStringLiteral("replace(printf('%.2f', %1 / 10000.0), '.', ?)").arg(nome);
-        valori << QString(QLocale().decimalPoint());
-    }
-    valori << motivoContiene(parola);
-    return QStringLiteral("minuscole(%1) LIKE ? ESCAPE '\\'").arg(testo);
-}
-
-}  // namespace
 
 Serch::Serch(Chiavi* scheda, QWidget* proprietario)
     : QDialog(proprietario, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -150,13 +125,8 @@ void Serch::OK() {
     try {
         const Tabella* prodotti = Schema::tabella(QStringLiteral("Prodotti"));
         const Campo& campo = prodotti->campi.at(campo_->currentIndex());
-        QVariantList valori;
-        const QString filtro = criterio(campo, parola, valori);
         RecordSet& rs = scheda_->prodotti();
-        if (inizio_->isChecked())
-            rs.trovaPrimo(filtro, valori);
-        else
-            rs.trovaSuccessivo(filtro, valori);
+        trovaProdotto(rs, campo, parola, successivo_->isChecked());
         if (rs.nessunaCorrispondenza()) {
             ui().message(this, MsgIcon::Information, titoloApplicazione(),
                          QStringLiteral("Nessun prodotto trovato nell'archivio specificato."),

@@ -64,6 +64,8 @@ public:
     explicit Transazione(const Connessione& c);
     ~Transazione();
     void conferma();
+    // The connection the transaction runs on: writes that take a Transazione run there.
+    const Connessione& connessione() const { return c_; }
     Transazione(const Transazione&) = delete;
     Transazione& operator=(const Transazione&) = delete;
 

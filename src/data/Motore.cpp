@@ -150,4 +150,8 @@ QVector<qint64> leggiChiavi(const Connessione& c, const QString& sql, const QVar
     return chiavi;
 }
 
+QString versione() {
+    return QString::fromLatin1(sqlite3_libversion());
+}
+
 }  // namespace Motore

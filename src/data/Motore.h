@@ -55,4 +55,7 @@ QVector<qint64> leggiChiavi(const Connessione& c, const QString& sql,
 void aggiungiChiavi(const Connessione& c, const QString& sql, const QVariantList& valori,
                     QVector<qint64>& chiavi);
 
+// The engine's own version text, as the about box shows it.
+QString versione();
+
 }  // namespace Motore

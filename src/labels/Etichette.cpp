@@ -23,7 +23,8 @@
 #include "core/Errori.h"
 #include "core/Interaction.h"
 #include "data/Connessione.h"
-#include "data/Etichette.h"
+#include "data/Foto.h"
+#include "data/Prodotti.h"
 #include "labels/FoglioEtichette.h"
 #include "labels/ImpostazioniEtichette.h"
 #include "labels/OpzioniEtichette.h"
@@ -305,12 +306,12 @@ void Etichette::TastoCodice(int tasto, Qt::KeyboardModifiers) {
 
 bool Etichette::mostraProdotto(const QString& testo, bool avvisa) {
     try {
-        std::optional<ProdottoEtichetta> p;
-        if (soloCifre(testo)) p = DatiEtichette::prodotto(*archivio_, testo.toLongLong());
+        std::optional<DatiProdotto> p;
+        if (soloCifre(testo)) p = prodottoPerCodice(*archivio_, testo.toLongLong());
         if (p) {
             QByteArray foto;
             try {
-                if (foto_) foto = DatiEtichette::foto(*foto_, p->codice);
+                if (foto_) foto = fotoDelProdotto(*foto_, p->codice);
             } catch (const Errore&) {
                 // A photo that cannot be read only leaves its frame empty.
             }
@@ -343,8 +344,8 @@ bool Etichette::DrawBarcode(const QString& cella, SuperficieEtichetta* superfici
     TestiEtichetta t;
     t.codice = cella.left(5);
     t.prezzo = cella.mid(5);
-    std::optional<ProdottoEtichetta> p;
-    if (soloCifre(t.codice)) p = DatiEtichette::prodotto(*archivio_, t.codice.toLongLong());
+    std::optional<DatiProdotto> p;
+    if (soloCifre(t.codice)) p = prodottoPerCodice(*archivio_, t.codice.toLongLong());
     if (!p) return false;
     pannelli_->mostra(*p);
     t.nome = pannelli_->prodotto();

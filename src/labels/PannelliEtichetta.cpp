@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/Formato.h"
-#include "data/Etichette.h"
+#include "data/Prodotti.h"
 
 namespace {
 struct Voce {
@@ -91,11 +91,11 @@ QString PannelliEtichetta::testo(const QString& nome) const {
     return pannelli_.value(nome)->text();
 }
 
-void PannelliEtichetta::mostra(const ProdottoEtichetta& d) {
+void PannelliEtichetta::mostra(const DatiProdotto& d) {
     pannelli_.value(QStringLiteral("Prodotto"))->setText(d.prodotto);
     QLabel* prezzo = pannelli_.value(QStringLiteral("Prezzo"));
-    prezzo->setText(d.prezzo ? Formato::euro(*d.prezzo) : QString());
-    prezzo->setToolTip(d.prezzo ? Formato::lire(*d.prezzo) : QString());
+    prezzo->setText(d.haPrezzo ? Formato::euro(d.prezzo) : QString());
+    prezzo->setToolTip(d.haPrezzo ? Formato::lire(d.prezzo) : QString());
     pannelli_.value(QStringLiteral("Taglia"))->setText(d.taglia);
     pannelli_.value(QStringLiteral("Colore"))->setText(d.colore);
     pannelli_.value(QStringLiteral("CodiceFornitore"))->setText(d.codiceFornitore);

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 class QLabel;
-struct ProdottoEtichetta;
+struct DatiProdotto;
 
 // The product panels of the label window, each under its heading, and the photo. What a
 // label prints (name, supplier code, brand, size, colour, price) is what these panels show.
@@ -15,7 +15,7 @@ public:
     explicit PannelliEtichetta(QWidget* parent = nullptr);
 
     // Fills the eight panels and the price's lire tip; a Null field shows as empty text.
-    void mostra(const ProdottoEtichetta& p);
+    void mostra(const DatiProdotto& p);
     // The photo's stored bytes, stretched into the square frame; empty shows none.
     void mostraFoto(const QByteArray& foto);
     // Every panel, the tip and the photo emptied.

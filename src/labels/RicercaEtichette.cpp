@@ -15,6 +15,7 @@
 #include "core/Errori.h"
 #include "data/Etichette.h"
 #include "data/ModelloFinestra.h"
+#include "data/Prodotti.h"
 #include "widgets/Allineamento.h"
 
 namespace {
@@ -26,7 +27,8 @@ QComboBox* filtro(QWidget* parent, const QString& nome, const QString& caption,
     c->setAccessibleName(caption);
     c->setMinimumWidth(160);
     c->addItem(QString());  // no value: no condition
-    c->addItems(valori);
+    for (const QString& v : valori)
+        if (!v.isEmpty()) c->addItem(v);
     return c;
 }
 
@@ -37,12 +39,12 @@ RicercaEtichette::RicercaEtichette(const Connessione& archivio, QWidget* parent)
     setObjectName(QStringLiteral("RicercaEtichette"));
     setAutoFillBackground(true);
 
+    const ListeProdotto liste = listeProdotto(archivio);
     categoria_ = filtro(this, QStringLiteral("FiltroCategoria"), QStringLiteral("CATEGORIA"),
-                        DatiEtichette::categorie(archivio));
-    marca_ = filtro(this, QStringLiteral("FiltroMarca"), QStringLiteral("MARCA"),
-                    DatiEtichette::marche(archivio));
+                        liste.categorie);
+    marca_ = filtro(this, QStringLiteral("FiltroMarca"), QStringLiteral("MARCA"), liste.marche);
     destinazione_ = filtro(this, QStringLiteral("FiltroDestinazione"),
-                           QStringLiteral("DESTINAZIONE"), DatiEtichette::destinazioni(archivio));
+                           QStringLiteral("DESTINAZIONE"), liste.destinazioni);
     perArticolo_ = new QRadioButton(QStringLiteral("Ordina per Articolo"), this);
     perArticolo_->setObjectName(QStringLiteral("OrdinaPerArticolo"));
     perArticolo_->setChecked(true);

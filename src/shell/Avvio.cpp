@@ -4,19 +4,38 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLockFile>
+#include <QProxyStyle>
 #include <QStandardPaths>
 #include <QTranslator>
 
 #include "core/Applicazione.h"
 #include "core/Interaction.h"
+#include "shell/Icone.h"
 #include "shell/MDIForm1.h"
 #include "widgets/QtInteraction.h"
+
+namespace {
+
+// The platform's style, with every password box showing "*" for each typed character.
+class Stile : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* opzione, const QWidget* widget,
+                  QStyleHintReturn* ritorno) const override {
+        if (hint == SH_LineEdit_PasswordCharacter) return '*';
+        return QProxyStyle::styleHint(hint, opzione, widget, ritorno);
+    }
+};
+
+}  // namespace
 
 void PreparaApplicazione(QApplication& app) {
     QApplication::setOrganizationName(QStringLiteral("Quintavo"));
     QApplication::setApplicationName(titoloApplicazione());
     caricaRisorse();
     installInteraction(std::make_unique<QtInteraction>());
+    segnalaErroriDati();
+    QApplication::setStyle(new Stile);
+    QApplication::setWindowIcon(iconaProgramma());
     // Standard buttons read "Sì", "No", "Annulla" like every other text of the program.
     auto* qt = new QTranslator(&app);
     if (qt->load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"),

@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 #include "catalogue/ComandiCatalogo.h"
 #include "core/Applicazione.h"
@@ -27,10 +28,22 @@
 #include "core/Interaction.h"
 #include "data/Schema.h"
 #include "shell/BarraStato.h"
+#include "shell/ComandiShell.h"
 #include "shell/Manutenzione.h"
+#include "shell/PasswordAvvio.h"
+#include "shell/Splash.h"
 #include "stock/ComandiMagazzino.h"
 
 namespace {
+// Swallows the tooltip of the widget it watches.
+class SenzaSuggerimento : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* evento) override {
+        return evento->type() == QEvent::ToolTip;
+    }
+};
+
 const QStringList& comandiDati() {
     static const QStringList ids = {QStringLiteral("ID_Menu"),    QStringLiteral("ID_GestioneDati"),
                                     QStringLiteral("ID_Aiuto"),   QStringLiteral("ID_Carico"),
@@ -67,8 +80,6 @@ void MDIForm1::registraComandi() {
     voce("ID_Aiuto", "nessunaAzione", &MDIForm1::nessunaAzione);
     voce("ID_Inventario", "nessunaAzione", &MDIForm1::nessunaAzione);
     voce("ID_Scadenze", "apriScadenze", &MDIForm1::apriScadenze);
-    voce("ID_Configurazione", "apriConfigurazione", &MDIForm1::apriConfigurazione);
-    voce("ID_Backup", "apriBackup", &MDIForm1::apriBackup);
     voce("ID_Compattamento", "Compattamento", &MDIForm1::Compattamento);
     voce("ID_Recupero", "Recupero", &MDIForm1::Recupero);
     voce("ID_Uscita", "Uscita", &MDIForm1::Uscita);
@@ -78,18 +89,12 @@ void MDIForm1::registraComandi() {
     voce("ID_StampeRiepilogative", "Stampe", &MDIForm1::Stampe);
     voce("ID_Documentazione", "apriGuida", &MDIForm1::apriGuida);
     voce("ID_Supporto", "apriGuida", &MDIForm1::apriGuida);
-    voce("ID_Informazioni", "apriInformazioni", &MDIForm1::apriInformazioni);
-    voce("ID_Versione", "apriVersione", &MDIForm1::apriVersione);
     voce("ID_Stampa", "apriEtichette", &MDIForm1::apriEtichette);
-    voce("ID_Password", "passwordCaricoScarico", &MDIForm1::passwordCaricoScarico);
 
     // The windows' own commands.
     registraComandiCatalogo(registro_, *this);
     registraComandiMagazzino(registro_, *this);
-
-    // The stock-operations password guards loading, unloading and the movement log.
-    for (const char* id : {"ID_Carico", "ID_Scarico", "ID_Visualizza"})
-        registro_.proteggi(QString::fromLatin1(id), [this] { return controlloCaricoScarico(); });
+    registraComandiShell(registro_, *this);
 }
 
 QAction* MDIForm1::nuovoComando(const QString& id, const QString& caption, const QString& tip) {
@@ -170,6 +175,9 @@ void MDIForm1::creaComandi() {
     bar->addAction(etichette);
     bar->addAction(inventario);
     inventario->setIconText(QStringLiteral("Inventario"));
+    // The button has no tooltip of its own; without this it would show the menu entry's text.
+    if (QWidget* pulsante = bar->widgetForAction(inventario))
+        pulsante->installEventFilter(new SenzaSuggerimento(pulsante));
     bar->addAction(visualizza);
     bar->addAction(
         c("ID_Password", QStringLiteral("Password"), QStringLiteral("Password Carico/Scarico")));
@@ -244,7 +252,7 @@ bool MDIForm1::avvia(const QStringList& argomenti) {
 
     // 2.-3. Caption and full-screen placement.
     setWindowTitle(QStringLiteral("Calzoria - Gestione Negozi di Abbigliamento e Calzature."));
-    if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
+    collocaSulloSchermo();
 
     // 4. Background.
     componiSfondo();
@@ -255,10 +263,13 @@ bool MDIForm1::avvia(const QStringList& argomenti) {
         ScriviTesto(QStringLiteral("Password"), QString());
 
     // 6. Start-up password gate.
-    if (!passwordAvvio()) return false;
+    if (!PasswordAvvio::Controlla(this)) return false;
 
-    // 7. Splash.
-    mostraSplash();
+    // 7. Splash, which closes itself.
+    {
+        Splash splash(this, true);
+        splash.exec();
+    }
 
     // 8.-10.
     AbilitaComandi();
@@ -271,6 +282,28 @@ bool MDIForm1::avvia(const QStringList& argomenti) {
     } catch (...) {
     }
     return true;
+}
+
+QRect MDIForm1::geometriaInterna(const QRect& schermo, const QMargins& cornice) {
+    return schermo.marginsRemoved(cornice);
+}
+
+void MDIForm1::collocaSulloSchermo() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    // The whole frame, title bar included, covers the screen: the client area is the screen
+    // less the frame's margins, known once the window has a native frame.
+    const QMargins cornice = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    setGeometry(geometriaInterna(screen->geometry(), cornice));
+}
+
+void MDIForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (collocata_) return;
+    collocata_ = true;
+    // The frame's margins are known only now; some window managers tell them a moment later.
+    collocaSulloSchermo();
+    QTimer::singleShot(0, this, [this] { collocaSulloSchermo(); });
 }
 
 void MDIForm1::componiSfondo() {
@@ -352,8 +385,6 @@ void MDIForm1::apriScadenze() {
 }
 
 // Windows that later parts of the program bring; until then these do nothing.
-void MDIForm1::apriConfigurazione() {}
-void MDIForm1::apriBackup() {}
 void MDIForm1::Compattamento() {
     Manutenzione::Compattamento(this);
 }
@@ -363,18 +394,8 @@ void MDIForm1::Recupero() {
 void MDIForm1::apriStoricoVendite() {}
 void MDIForm1::apriAzienda() {}
 void MDIForm1::apriFornitori() {}
-void MDIForm1::apriInformazioni() {}
-void MDIForm1::apriVersione() {}
 void MDIForm1::apriEtichette() {}
-void MDIForm1::passwordCaricoScarico() {}
 void MDIForm1::Stampe() {}
-bool MDIForm1::passwordAvvio() {
-    return true;
-}
-void MDIForm1::mostraSplash() {}
 void MDIForm1::mostraScadenze(bool apertoDaUtente) {
     Q_UNUSED(apertoDaUtente);
-}
-bool MDIForm1::controlloCaricoScarico() {
-    return true;
 }

@@ -43,6 +43,9 @@ public:
     QWidget* portaAvanti(const QString& nome) override;
     RegistroComandi& registro() { return registro_; }
 
+    // The client area that puts a frame with these margins exactly over the screen.
+    static QRect geometriaInterna(const QRect& schermo, const QMargins& cornice);
+
     // Exit by command ("ID_Uscita"): asks when "Uscita" is "1".
     void Uscita();
     bool terminato() const { return terminato_; }
@@ -56,10 +59,12 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void creaComandi();
     void componiSfondo();
+    void collocaSulloSchermo();
     QAction* nuovoComando(const QString& id, const QString& caption, const QString& tip = {});
     bool chiediUscita();
     void terminaProgramma();
@@ -69,28 +74,21 @@ private:
     void registraComandi();
     void nessunaAzione();
     void apriScadenze();
-    void apriConfigurazione();
-    void apriBackup();
     void Compattamento();
     void Recupero();
     void apriStoricoVendite();
     void apriAzienda();
     void apriFornitori();
     void apriGuida();
-    void apriInformazioni();
-    void apriVersione();
     void apriEtichette();
-    void passwordCaricoScarico();
 
     // Start-up steps whose windows come later; each returns what the sequence needs.
-    bool passwordAvvio();
-    void mostraSplash();
     void mostraScadenze(bool apertoDaUtente);
-    bool controlloCaricoScarico();
 
     QMdiArea* area_ = nullptr;
     QHash<QString, QAction*> comandi_;
     QStringList ordine_;
     RegistroComandi registro_;
     bool terminato_ = false;
+    bool collocata_ = false;
 };

@@ -12,7 +12,6 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QSqlError>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -23,6 +22,9 @@
 #include "core/Formato.h"
 #include "core/Impostazioni.h"
 #include "core/Interaction.h"
+#include "data/Foto.h"
+#include "data/Movimenti.h"
+#include "data/Prodotti.h"
 #include "stock/LettoreSeriale.h"
 #include "stock/ListaCorrente.h"
 
@@ -73,21 +75,6 @@ bool tastoDiCorrezione(int tasto, Qt::KeyboardModifiers modificatori) {
     }
 }
 
-QSqlQuery prepara(const Connessione& c, const QString& sql) {
-    QSqlQuery q(c.db());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw erroreMotore(q.lastError());
-    return q;
-}
-
-void esegui(QSqlQuery& q) {
-    if (!q.exec()) {
-        const Errore e = erroreMotore(q.lastError());
-        q.finish();
-        throw e;
-    }
-}
-
 QLineEdit* casella(QWidget* parent, const QString& nome, const QString& caption) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(nome);
@@ -125,7 +112,6 @@ CaricoScarico::CaricoScarico(QWidget* parent)
     } catch (const Errore&) {
         foto_.reset();  // photos are shown when they can be; sales never wait for them
     }
-    preparaIstruzioni();
     creaControlli();
     // A fixed dialog, centred on the screen.
     setFixedSize(sizeHint());
@@ -139,37 +125,10 @@ CaricoScarico::CaricoScarico(QWidget* parent)
 
 CaricoScarico::~CaricoScarico() {
     if (lettore_) lettore_->chiudi();
-    // The statements go before their connections.
-    qCodice_.reset();
-    qFornitore_.reset();
-    qPezzi_.reset();
-    qMovimento_.reset();
-    qFoto_.reset();
 }
 
 bool CaricoScarico::caricamento() const {
     return windowTitle() == kCaricoProdotti;
-}
-
-void CaricoScarico::preparaIstruzioni() {
-    const QString campi = QStringLiteral(
-        "SELECT codice, prodotto, pezzi, prezzo, categoria, colore, destinazione, "
-        "numerodimarticolo, marca FROM Prodotti ");
-    qCodice_ = prepara(*archivio_, campi + QStringLiteral("WHERE codice = ?"));
-    // Two products may share a supplier's code: the first one stored is taken.
-    qFornitore_ = prepara(*archivio_, campi + QStringLiteral("WHERE codiceprodfornitore = ? "
-                                                             "ORDER BY codice LIMIT 1"));
-    qPezzi_ = prepara(*archivio_, QStringLiteral("UPDATE Prodotti SET pezzi = ? WHERE codice = ?"));
-    qMovimento_ = prepara(*archivio_, QStringLiteral("INSERT INTO Operazioni (Data, Tipo, Importo, "
-                                                     "Codice, Modello) VALUES (?, ?, ?, ?, ?)"));
-    if (foto_) {
-        try {
-            qFoto_ = prepara(*foto_, QStringLiteral("SELECT foto FROM Foto WHERE ID = ? "
-                                                    "ORDER BY rowid LIMIT 1"));
-        } catch (const Errore&) {
-            qFoto_.reset();
-        }
-    }
 }
 
 void CaricoScarico::creaControlli() {
@@ -349,47 +308,20 @@ void CaricoScarico::CercaProdotto(int tasto, Qt::KeyboardModifiers modificatori)
 }
 
 std::optional<DatiProdotto> CaricoScarico::cerca(const QString& testo, bool perFornitore) {
-    QSqlQuery* q = nullptr;
-    if (perFornitore) {
-        q = &*qFornitore_;
-        q->bindValue(0, testo.trimmed());
-    } else {
-        const std::optional<qint64> n = Formato::leggiIntero(testo);
-        if (!n) return std::nullopt;  // "12,5" or a number too large: no product has it
-        q = &*qCodice_;
-        q->bindValue(0, *n);
-    }
-    esegui(*q);
-    return leggiProdotto(*q);
-}
-
-std::optional<DatiProdotto> CaricoScarico::leggiProdotto(QSqlQuery& q) {
-    std::optional<DatiProdotto> p;
-    if (q.next()) {
-        p.emplace();
-        p->codice = q.value(0).toLongLong();
-        p->prodotto = q.value(1).toString();
-        p->pezzi = q.value(2).toLongLong();
-        p->haPrezzo = !q.value(3).isNull();
-        p->prezzo = Denaro::daGrezzo(q.value(3).toLongLong());
-        p->categoria = q.value(4).toString();
-        p->colore = q.value(5).toString();
-        p->destinazione = q.value(6).toString();
-        p->taglia = q.value(7).toString();
-        p->marca = q.value(8).toString();
-    }
-    q.finish();
-    return p;
+    if (perFornitore) return prodottoPerCodiceFornitore(*archivio_, testo.trimmed());
+    const std::optional<qint64> n = Formato::leggiIntero(testo);
+    if (!n) return std::nullopt;  // "12,5" or a number too large: no product has it
+    return prodottoPerCodice(*archivio_, *n);
 }
 
 QByteArray CaricoScarico::leggiFoto(qint64 codice) {
-    if (!qFoto_) return {};
-    qFoto_->bindValue(0, codice);
-    QByteArray foto;
+    if (!foto_) return {};
     // A photo that cannot be read leaves the view empty; the sale goes on.
-    if (qFoto_->exec() && qFoto_->next()) foto = qFoto_->value(0).toByteArray();
-    qFoto_->finish();
-    return foto;
+    try {
+        return fotoDelProdotto(*foto_, codice);
+    } catch (const Errore&) {
+        return {};
+    }
 }
 
 void CaricoScarico::invioInPezzi() {
@@ -437,35 +369,13 @@ void CaricoScarico::EseguiMovimento() {
         if (!sconto) sconto_->clear();
     }
 
-    const bool carico = caricamento();
+    const Pezzi daRegistrare = pezziAlBanco(caricamento(), n, prodotto_->prezzo, abbuono);
     codice_->setEnabled(false);
-    QList<Riga> righe;
-    qint64 pezzi = 0;
+    EsitoPezzi esito;
     try {
         // Every piece with its stock change, or none of them.
         Transazione t(*archivio_);
-        qCodice_->bindValue(0, prodotto_->codice);
-        esegui(*qCodice_);
-        const std::optional<DatiProdotto> p = leggiProdotto(*qCodice_);
-        if (!p)
-            throw Errore(3021, QStringLiteral("Il prodotto %1 non è più in archivio")
-                                   .arg(Formato::codice(prodotto_->codice)));
-        pezzi = p->pezzi;
-        for (qint64 i = 0; i < n; ++i) {
-            if (carico) {
-                ++pezzi;
-                righe << Aggiornaoperazioni(QStringLiteral("Carico"), *p, abbuono, sconto);
-            } else if (pezzi > 0) {
-                --pezzi;
-                righe << Aggiornaoperazioni(QStringLiteral("Scarico"), *p, abbuono, sconto);
-            } else {
-                pezzi = 0;  // no stock: nothing leaves
-            }
-        }
-        qPezzi_->bindValue(0, pezzi);
-        qPezzi_->bindValue(1, p->codice);
-        esegui(*qPezzi_);
-        qPezzi_->finish();
+        esito = registraPezzi(t, prodotto_->codice, daRegistrare);
         t.conferma();
     } catch (const Errore& e) {
         // Nothing was recorded: the entry stays as it was, to be confirmed again.
@@ -474,30 +384,13 @@ void CaricoScarico::EseguiMovimento() {
         abbuono_->setFocus();
         return;
     }
-    for (const Riga& r : std::as_const(righe)) lista_->aggiungi(r.descrizione, r.importo);
-    pannelli_->mostraPezzi(pezzi);
+    // One line a piece on the running list; the discount shows there only.
+    Denaro riga = prodotto_->prezzo - abbuono;
+    if (sconto) riga -= prodotto_->prezzo.scalato(sconto->grezzo(), 100 * Denaro::kUnita);
+    for (qint64 i = 0; i < esito.movimenti; ++i) lista_->aggiungi(pannelli_->prodotto(), riga);
+    pannelli_->mostraPezzi(esito.giacenza);
     codice_->setEnabled(true);
     PulisciScheda();
-}
-
-CaricoScarico::Riga CaricoScarico::Aggiornaoperazioni(const QString& tipo, const DatiProdotto& p,
-                                                      Denaro abbuono,
-                                                      const std::optional<Denaro>& sconto) {
-    // The amount stored for a sale is the price less the allowance; the discount only
-    // shows on the running list's line. A loading keeps the amount 0.
-    const Denaro importoMovimento =
-        tipo == QStringLiteral("Scarico") ? p.prezzo - abbuono : Denaro();
-    Denaro riga = p.prezzo - abbuono;
-    if (sconto) riga -= p.prezzo.scalato(sconto->grezzo(), 100 * Denaro::kUnita);
-
-    qMovimento_->bindValue(0, Orologio::oggi().toString(Qt::ISODate));
-    qMovimento_->bindValue(1, tipo);
-    qMovimento_->bindValue(2, importoMovimento.grezzo());
-    qMovimento_->bindValue(3, p.codice);
-    qMovimento_->bindValue(4, p.prodotto);
-    esegui(*qMovimento_);
-    qMovimento_->finish();
-    return Riga{pannelli_->prodotto(), riga};
 }
 
 void CaricoScarico::PulisciScheda() {

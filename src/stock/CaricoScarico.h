@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QSqlQuery>
 #include <QStringList>
 #include <memory>
 #include <optional>
@@ -52,21 +51,13 @@ protected:
     void done(int risultato) override;
 
 private:
-    struct Riga {
-        QString descrizione;
-        Denaro importo;
-    };
     // Counts the routines running, so that codes from the reader wait while a question is
     // open or pieces are being recorded.
     class Occupato;
 
     void creaControlli();
-    void preparaIstruzioni();
     std::optional<DatiProdotto> cerca(const QString& testo, bool perFornitore);
-    std::optional<DatiProdotto> leggiProdotto(QSqlQuery& q);
     QByteArray leggiFoto(qint64 codice);
-    Riga Aggiornaoperazioni(const QString& tipo, const DatiProdotto& p, Denaro abbuono,
-                            const std::optional<Denaro>& sconto);
     void invioInPezzi();
     void invioInSconto();
     void dimenticaProdotto();
@@ -76,12 +67,6 @@ private:
 
     std::unique_ptr<Connessione> archivio_;
     std::unique_ptr<Connessione> foto_;
-    // Prepared once for the life of the window: the counter must not wait.
-    std::optional<QSqlQuery> qCodice_;
-    std::optional<QSqlQuery> qFornitore_;
-    std::optional<QSqlQuery> qPezzi_;
-    std::optional<QSqlQuery> qMovimento_;
-    std::optional<QSqlQuery> qFoto_;
 
     QRadioButton* perCodice_ = nullptr;
     QRadioButton* perFornitore_ = nullptr;

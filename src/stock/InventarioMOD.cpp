@@ -17,6 +17,7 @@
 #include "core/Errori.h"
 #include "core/Formato.h"
 #include "core/Interaction.h"
+#include "data/Campionario.h"
 #include "data/Istantanea.h"
 #include "widgets/Allineamento.h"
 
@@ -222,19 +223,13 @@ void InventarioMOD::creaControlli() {
 }
 
 void InventarioMOD::caricaListe() {
-    const Istantanea fornitori(*archivio_, QStringLiteral("SELECT Cognome FROM Incaricati WHERE "
-                                                          "Cognome IS NOT NULL ORDER BY Cognome"));
     {
         const QSignalBlocker zitto(fornitore_);
-        for (int i = 0; i < fornitori.conteggio(); ++i)
-            fornitore_->addItem(fornitori.riga(i).at(0).toString());
+        fornitore_->addItems(cognomiFornitori(*archivio_));
         fornitore_->setCurrentIndex(-1);
     }
-    const Istantanea stagioni(*archivio_, QStringLiteral("SELECT Stagione FROM Stagione WHERE "
-                                                         "Stagione IS NOT NULL ORDER BY rowid"));
     stagione_->addItem(QString());  // no season: the whole collection
-    for (int i = 0; i < stagioni.conteggio(); ++i)
-        stagione_->addItem(stagioni.riga(i).at(0).toString());
+    stagione_->addItems(stagioniCampionario(*archivio_));
 }
 
 void InventarioMOD::attivata() {
@@ -248,11 +243,8 @@ void InventarioMOD::attivata() {
 
 void InventarioMOD::selezionaFornitore() {
     // Suppliers that share a surname: the first one.
-    const QVariant codice = archivio_->valore(
-        QStringLiteral("SELECT CodiceIncaricato FROM Incaricati WHERE Cognome = ? ORDER BY rowid "
-                       "LIMIT 1"),
-        {fornitore_->currentText()});
-    codiceFornitore_->setText(codice.isValid() ? codice.toString() : QString());
+    const std::optional<qint64> codice = codiceFornitore(*archivio_, fornitore_->currentText());
+    codiceFornitore_->setText(codice ? QString::number(*codice) : QString());
 }
 
 void InventarioMOD::cambiaAnno(int passo) {
@@ -282,15 +274,7 @@ void InventarioMOD::Visualizza() {
         const QString anno = anno_->text();
         const qint64 fornitore = codiceFornitore_->text().toLongLong();
         const QString stagione = stagione_->currentText();
-        QVariantList valori{anno, fornitore};
-        if (!stagione.isEmpty()) valori << stagione;
-
-        prodotti_->imposta(
-            QStringLiteral("SELECT codice, prodotto, marca, prezzoacquisto, pezzi FROM Prodotti "
-                           "WHERE annomagazzino = ? AND fornitore = ?") +
-                (stagione.isEmpty() ? QString() : QStringLiteral(" AND stagione = ?")) +
-                QStringLiteral(" ORDER BY codice"),
-            valori);
+        prodottiDelCampionario(*prodotti_, anno, fornitore, stagione);
         prodotti_->formatoColonna(0, FormatoCampo::Codice);
         prodotti_->formatoColonna(3, FormatoCampo::Euro);
         intestazioni(prodotti_,
@@ -309,21 +293,7 @@ void InventarioMOD::Visualizza() {
             larghezze(grigliaProdotti_);
         }
 
-        // Products whose season is not in the season list never count as sold; a season
-        // listed twice still counts each sale once.
-        vendite_->imposta(
-            QStringLiteral(
-                "SELECT Prodotti.codice, Prodotti.prodotto, Prodotti.marca, "
-                "Operazioni.Data, Operazioni.Importo FROM Incaricati "
-                "INNER JOIN Prodotti ON Incaricati.CodiceIncaricato = Prodotti.fornitore "
-                "INNER JOIN Operazioni ON Operazioni.Codice = Prodotti.codice "
-                "WHERE Incaricati.CodiceIncaricato = ? AND Prodotti.annomagazzino = ? "
-                "AND Operazioni.Tipo = 'Scarico' "
-                "AND Prodotti.stagione IN (SELECT Stagione FROM Stagione)") +
-                (stagione.isEmpty() ? QString() : QStringLiteral(" AND Prodotti.stagione = ?")) +
-                QStringLiteral(" ORDER BY Operazioni.Data, Operazioni.ID"),
-            stagione.isEmpty() ? QVariantList{fornitore, anno}
-                               : QVariantList{fornitore, anno, stagione});
+        venditeDelCampionario(*vendite_, anno, fornitore, stagione);
         vendite_->formatoColonna(0, FormatoCampo::Codice);
         vendite_->formatoColonna(3, FormatoCampo::Data);
         vendite_->formatoColonna(4, FormatoCampo::Euro);

@@ -10,6 +10,7 @@
 #include "core/Formato.h"
 #include "core/Interaction.h"
 #include "data/ModelloFinestra.h"
+#include "data/Movimenti.h"
 #include "widgets/Allineamento.h"
 
 namespace {
@@ -22,8 +23,7 @@ InventarioVIS::InventarioVIS(QWidget* parent)
                    parent) {
     archivio_ = std::make_unique<Connessione>(Archivio());
     modello_ = new ModelloFinestra(*archivio_, this);
-    // Newest day first; within a day the latest recorded first.
-    modello_->apri(QStringLiteral("Operazioni"), {}, QStringLiteral("Data DESC, rowid DESC"));
+    apriRegistroMovimenti(*modello_);
     modello_->formatoColonna(kCodice, FormatoCampo::Codice);  // product codes read "00042"
     modello_->impostaModificabile(true);
     modello_->convalida = [this](int, int colonna, const QVariant& valore) {

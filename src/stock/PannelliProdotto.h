@@ -5,23 +5,9 @@
 #include <QString>
 #include <QWidget>
 
-#include "core/Denaro.h"
+#include "data/Prodotti.h"
 
 class QLabel;
-
-// What the goods-in and goods-out window shows of the product looked up.
-struct DatiProdotto {
-    qint64 codice = 0;
-    QString prodotto;
-    qint64 pezzi = 0;
-    Denaro prezzo;
-    bool haPrezzo = false;  // an empty price shows an empty panel and counts as 0
-    QString categoria;
-    QString colore;
-    QString destinazione;
-    QString taglia;  // numerodimarticolo
-    QString marca;
-};
 
 // The product panels of the goods-in and goods-out window and the photo beside them.
 class PannelliProdotto : public QWidget {

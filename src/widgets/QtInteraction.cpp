@@ -8,6 +8,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "core/Errori.h"
+#include "data/Connessione.h"
+
 MsgResult QtInteraction::message(QWidget* parent, MsgIcon icon, const QString& title,
                                  const QString& text, MsgButtons buttons) {
     QMessageBox::Icon qicon = QMessageBox::NoIcon;
@@ -95,4 +98,8 @@ bool QtInteraction::choosePrinter(QWidget* parent, QPrinter& printer) {
 
 void QtInteraction::beep() {
     QApplication::beep();
+}
+
+void segnalaErroriDati() {
+    installaGestoreErroriDati([](const Errore& e) { SegnalaErrore(e); });
 }

@@ -17,3 +17,7 @@ public:
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;
     void beep() override;
 };
+
+// Failures of the data layer that no window took are shown to the user with SegnalaErrore.
+// The program installs this at start-up, beside the Qt dialogs.
+void segnalaErroriDati();

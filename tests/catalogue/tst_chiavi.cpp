@@ -1,3 +1,4 @@
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QBuffer>
 #include <QComboBox>
@@ -15,9 +16,9 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <functional>
 
 #include "catalogue/Chiavi.h"
+#include "catalogue/ComandiCatalogo.h"
 #include "core/Applicazione.h"
 #include "core/Impostazioni.h"
 #include "data/Connessione.h"
@@ -25,26 +26,14 @@
 #include "registry/AAVisIncar.h"
 #include "registry/RicercaCliente.h"
 #include "shell/MDIForm1.h"
+#include "support/Controlli.h"
+#include "support/DatiProva.h"
 #include "support/Fixture.h"
+#include "support/OspiteFinto.h"
+
+using namespace Controlli;
 
 namespace {
-
-template <class T>
-T* trova(const QObject* dove, const QString& nome) {
-    T* w = dove->findChild<T*>(nome);
-    if (!w) qFatal("manca il controllo %s", qPrintable(nome));
-    return w;
-}
-
-QLineEdit* casella(const QObject* w, const char* nome) {
-    return trova<QLineEdit>(w, QString::fromLatin1(nome));
-}
-QPushButton* pulsante(const QObject* w, const char* nome) {
-    return trova<QPushButton>(w, QString::fromLatin1(nome));
-}
-QString etichetta(const QObject* w, const char* nome) {
-    return trova<QLabel>(w, QString::fromLatin1(nome))->text();
-}
 
 // A picture file of exactly the size asked: a PNG with padding after its end, which the
 // picture readers ignore.
@@ -69,21 +58,24 @@ class TestChiavi : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Connessione> c;
+    std::unique_ptr<OspiteFinto> ospite;
     std::unique_ptr<MDIForm1> mdi;
 
+    // A product as the card's tests expect it: 30.00 to sell, 15.00 bought, 2 pieces, size 42,
+    // the supplier's article code made from the description.
     qint64 prodotto(const QString& descrizione, const QString& categoria = {}) {
-        c->esegui(
-            QStringLiteral("INSERT INTO Prodotti (prodotto, categoria, prezzo, "
-                           "prezzoacquisto, pezzi, codiceprodfornitore, numerodimarticolo) "
-                           "VALUES (?, ?, 300000, 150000, 2, ?, ?)"),
-            {descrizione, categoria, descrizione + QStringLiteral("-F"), QStringLiteral("42")});
-        return c->valore(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+        DatiProva::Prodotto p(descrizione);
+        if (!categoria.isEmpty()) p.testo(QStringLiteral("categoria"), categoria);
+        return p.prezzo(Denaro::daEuro(30))
+            .prezzoAcquisto(Denaro::daEuro(15))
+            .pezzi(2)
+            .testo(QStringLiteral("codiceprodfornitore"), descrizione + QStringLiteral("-F"))
+            .testo(QStringLiteral("numerodimarticolo"), QStringLiteral("42"))
+            .scrivi(*c);
     }
     void movimento(qint64 codice, const QString& tipo, qint64 importo,
-                   const QString& data = QStringLiteral("2026-12-01")) {
-        c->esegui(QStringLiteral("INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello) "
-                                 "VALUES (?, ?, ?, ?, 'x')"),
-                  {data, tipo, importo, codice});
+                   const QDate& data = QDate(2026, 12, 1)) {
+        DatiProva::Movimento(codice, tipo).importo(Denaro::daGrezzo(importo)).data(data).scrivi(*c);
     }
     qint64 conta(const QString& sql, const QVariantList& valori = {}) {
         return c->valore(sql, valori).toLongLong();
@@ -96,22 +88,19 @@ class TestChiavi : public QObject {
             .toString();
     }
 
-    // Opens the card the way the user does, from the main window's command.
+    // Opens the card the way the user does, by its command, in a small host that stands in for
+    // the main window; the card's own grids run under the model tester.
     Chiavi* apri() {
-        mdi = std::make_unique<MDIForm1>();
-        mdi->show();
-        mdi->Esegui(QStringLiteral("ID_AnagraficaProdotti"));
-        return mdi->findChild<Chiavi*>();
-    }
-    // Runs the steps on the modal window the next command opens, then closes it if the steps
-    // left it open, so that a failing step never leaves the test waiting.
-    void suModale(std::function<void(QDialog*)> passi) {
-        QTimer::singleShot(0, this, [passi] {
-            auto* modale = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!modale) return;
-            passi(modale);
-            if (modale->isVisible()) modale->reject();
-        });
+        ospite = std::make_unique<OspiteFinto>();
+        registraComandiCatalogo(ospite->registro(), *ospite);
+        ospite->Esegui(QStringLiteral("ID_AnagraficaProdotti"));
+        auto* scheda = ospite->cornice().findChild<Chiavi*>();
+        if (scheda)
+            for (const char* g : {"GrigliaCarico", "GrigliaScarico"})
+                new QAbstractItemModelTester(trova<QTableView>(scheda, g)->model(),
+                                             QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                             scheda);
+        return scheda;
     }
     void chiudiScheda(Chiavi* scheda) {
         trova<QAction>(scheda, QStringLiteral("ID_Uscita"))->trigger();
@@ -125,6 +114,7 @@ private slots:
         c = std::make_unique<Connessione>(Archivio());
     }
     void cleanup() {
+        ospite.reset();
         mdi.reset();
         c.reset();
         VERIFICA_DIALOGHI();
@@ -143,9 +133,7 @@ private slots:
         QVERIFY(!(sub->windowFlags() & Qt::WindowCloseButtonHint));
         // First activation: commands off, count exact, first product shown.
         QTRY_VERIFY(GiaAttivato);
-        QVERIFY(!mdi->comando(QStringLiteral("ID_GestioneDati"))->isEnabled());
-        QVERIFY(!mdi->comando(QStringLiteral("ID_Carico"))->isEnabled());
-        QVERIFY(mdi->comando(QStringLiteral("ID_Scadenze"))->isEnabled());
+        QVERIFY(!ospite->comandiAttivi());
         QCOMPARE(etichetta(scheda, "Posizione"), QStringLiteral("1"));
         QCOMPARE(etichetta(scheda, "Conteggio"), QStringLiteral("3"));
         QCOMPARE(etichetta(scheda, "Data1"), QStringLiteral("Record: 1"));
@@ -158,8 +146,13 @@ private slots:
 
         // Becoming active again later does nothing: the card stays where it is.
         pulsante(scheda, "Successivo")->click();
-        mdi->area()->setActiveSubWindow(nullptr);
-        mdi->area()->setActiveSubWindow(sub);
+        ospite->cornice().setActiveSubWindow(nullptr);
+        ospite->cornice().setActiveSubWindow(sub);
+        QCOMPARE(etichetta(scheda, "Posizione"), QStringLiteral("2"));
+        // The command again only brings the card forward: one card, commands switched off once.
+        ospite->Esegui(QStringLiteral("ID_AnagraficaProdotti"));
+        QCOMPARE(ospite->figlie(), QStringList{QStringLiteral("Chiavi")});
+        QCOMPARE(ospite->disattivazioni(), 1);
         QCOMPARE(etichetta(scheda, "Posizione"), QStringLiteral("2"));
 
         // "Stampa Codice a Barre" asks nothing and changes nothing for now.
@@ -167,9 +160,26 @@ private slots:
         QCOMPARE(etichetta(scheda, "Posizione"), QStringLiteral("2"));
 
         chiudiScheda(scheda);
+        QVERIFY(ospite->figlie().isEmpty());
+        QVERIFY(ospite->comandiAttivi());
+        QCOMPARE(Connessione::aperteSu(fileProgramma(Archivio())), 1);  // only the test's
+    }
+
+    // From the real main window: its data commands go off while the card is open.
+    void dalMenuPrincipale() {
+        prodotto(QStringLiteral("uno"));
+        mdi = std::make_unique<MDIForm1>();
+        mdi->show();
+        mdi->Esegui(QStringLiteral("ID_AnagraficaProdotti"));
+        auto* scheda = mdi->findChild<Chiavi*>();
+        QVERIFY(scheda);
+        QTRY_VERIFY(GiaAttivato);
+        QVERIFY(!mdi->comando(QStringLiteral("ID_GestioneDati"))->isEnabled());
+        QVERIFY(!mdi->comando(QStringLiteral("ID_Carico"))->isEnabled());
+        QVERIFY(mdi->comando(QStringLiteral("ID_Scadenze"))->isEnabled());
+        chiudiScheda(scheda);
         QVERIFY(!mdi->findChild<Chiavi*>());
         QVERIFY(mdi->comando(QStringLiteral("ID_GestioneDati"))->isEnabled());
-        QCOMPARE(Connessione::aperteSu(fileProgramma(Archivio())), 1);  // only the test's
     }
 
     void navigazioneAiDueCapi() {
@@ -205,7 +215,7 @@ private slots:
         QCOMPARE(etichetta(scheda, "Conteggio"), QStringLiteral("0"));
         for (const char* b : {"Precedente", "Successivo", "Elimina", "Ricerca", "Primo", "Ultimo"})
             pulsante(scheda, b)->click();
-        QVERIFY(!mdi->findChild<QDialog*>(QStringLiteral("Serch")));
+        QVERIFY(!ospite->cornice().findChild<QDialog*>(QStringLiteral("Serch")));
         QCOMPARE(etichetta(scheda, "Posizione"), QStringLiteral("0"));
         QCOMPARE(casella(scheda, "prodotto")->text(), QString());
 
@@ -230,7 +240,7 @@ private slots:
         QVERIFY(!trova<QAction>(scheda, QStringLiteral("ID_Uscita"))->isEnabled());
         // A new product is never left half-made by closing the card.
         scheda->close();
-        QVERIFY(mdi->findChild<Chiavi*>());
+        QVERIFY(ospite->cornice().findChild<Chiavi*>());
         QCOMPARE(casella(scheda, "codice")->text(), QStringLiteral("00002"));
         QCOMPARE(casella(scheda, "prodotto")->text(), QString());
         QCOMPARE(trova<QTableView>(scheda, QStringLiteral("GrigliaCarico"))->model()->rowCount(),
@@ -518,15 +528,16 @@ private slots:
     }
 
     void schedaFornitore() {
-        c->esegui(
-            QStringLiteral("INSERT INTO Incaricati (Cognome, Nome, Citta) VALUES "
-                           "('ROSSI SRL', '06 1234', 'Roma')"));
+        DatiProva::Fornitore(QStringLiteral("ROSSI SRL"))
+            .testo(QStringLiteral("Nome"), QStringLiteral("06 1234"))
+            .testo(QStringLiteral("Citta"), QStringLiteral("Roma"))
+            .scrivi(*c);
         const qint64 a = prodotto(QStringLiteral("uno"));
         c->esegui(QStringLiteral("UPDATE Prodotti SET fornitore = 1 WHERE codice = ?"), {a});
         Chiavi* scheda = apri();
         QTRY_VERIFY(GiaAttivato);
         QString visto;
-        suModale([&](QDialog* finestra) {
+        suModale([&](QWidget* finestra) {
             QCOMPARE(finestra->objectName(), QStringLiteral("AAVisIncar"));
             visto = casella(finestra, "Cognome")->text() + QLatin1Char('|') +
                     casella(finestra, "Nome")->text() + QLatin1Char('|') +
@@ -538,15 +549,18 @@ private slots:
     }
 
     void sceltaFornitoreScriveNellaScheda() {
-        c->esegui(
-            QStringLiteral("INSERT INTO Incaricati (Cognome, Nome) VALUES ('BIANCHI', 'A'), "
-                           "('ROSSI', 'B')"));
+        DatiProva::Fornitore(QStringLiteral("BIANCHI"))
+            .testo(QStringLiteral("Nome"), QStringLiteral("A"))
+            .scrivi(*c);
+        DatiProva::Fornitore(QStringLiteral("ROSSI"))
+            .testo(QStringLiteral("Nome"), QStringLiteral("B"))
+            .scrivi(*c);
         prodotto(QStringLiteral("uno"));
         prodotto(QStringLiteral("due"));
         Chiavi* scheda = apri();
         QTRY_VERIFY(GiaAttivato);
         bool fatto = false;
-        suModale([&](QDialog* scelta) {
+        suModale([&](QWidget* scelta) {
             QCOMPARE(scelta->objectName(), QStringLiteral("RicercaCliente"));
             QTest::keyClicks(casella(scelta, "FiltroCognome"), QStringLiteral("ro"));
             auto* griglia = trova<QTableWidget>(scelta, QStringLiteral("GrigliaFornitori"));
@@ -813,10 +827,10 @@ private slots:
     void griglieCaricoScarico() {
         const qint64 a = prodotto(QStringLiteral("uno"));
         prodotto(QStringLiteral("due"));
-        movimento(a, QStringLiteral("Carico"), 150000, QStringLiteral("2026-11-02"));
-        movimento(a, QStringLiteral("Scarico"), 300000, QStringLiteral("2026-12-01"));
-        movimento(a, QStringLiteral("Scarico"), 12345600, QStringLiteral("2026-12-03"));
-        movimento(a, QStringLiteral("Scarico"), 250000, QStringLiteral("2026-12-02"));
+        movimento(a, QStringLiteral("Carico"), 150000, QDate(2026, 11, 2));
+        movimento(a, QStringLiteral("Scarico"), 300000, QDate(2026, 12, 1));
+        movimento(a, QStringLiteral("Scarico"), 12345600, QDate(2026, 12, 3));
+        movimento(a, QStringLiteral("Scarico"), 250000, QDate(2026, 12, 2));
         Chiavi* scheda = apri();
         QTRY_VERIFY(GiaAttivato);
         auto* carico = trova<QTableView>(scheda, QStringLiteral("GrigliaCarico"));

@@ -7,44 +7,39 @@
 #include <QRadioButton>
 
 #include "catalogue/Chiavi.h"
+#include "catalogue/ComandiCatalogo.h"
 #include "catalogue/Serch.h"
 #include "core/Applicazione.h"
 #include "data/Connessione.h"
 #include "data/Schema.h"
-#include "shell/MDIForm1.h"
+#include "support/Controlli.h"
+#include "support/DatiProva.h"
 #include "support/Fixture.h"
+#include "support/OspiteFinto.h"
 
-namespace {
-template <class T>
-T* trova(const QObject* dove, const char* nome) {
-    T* w = dove->findChild<T*>(QString::fromLatin1(nome));
-    if (!w) qFatal("manca il controllo %s", nome);
-    return w;
-}
-}  // namespace
+using namespace Controlli;
 
 class TestSerch : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Connessione> c;
-    std::unique_ptr<MDIForm1> mdi;
+    std::unique_ptr<OspiteFinto> ospite;
     Chiavi* scheda = nullptr;
     Serch* serch = nullptr;
 
     void prodotti(const QStringList& descrizioni) {
         for (const QString& d : descrizioni)
-            c->esegui(QStringLiteral("INSERT INTO Prodotti (prodotto, prezzo) VALUES (?, 125000)"),
-                      {d});
+            DatiProva::Prodotto(d).prezzo(Denaro::daCentesimi(1250)).scrivi(*c);
     }
-    // Opens the card from the main window, then the search from the card.
+    // Opens the card by its command in a small host, then the search from the card.
     bool apri() {
-        mdi = std::make_unique<MDIForm1>();
-        mdi->show();
-        mdi->Esegui(QStringLiteral("ID_AnagraficaProdotti"));
-        scheda = mdi->findChild<Chiavi*>();
+        ospite = std::make_unique<OspiteFinto>();
+        registraComandiCatalogo(ospite->registro(), *ospite);
+        ospite->Esegui(QStringLiteral("ID_AnagraficaProdotti"));
+        scheda = ospite->cornice().findChild<Chiavi*>();
         if (!scheda || !QTest::qWaitFor([] { return GiaAttivato; })) return false;
         trova<QPushButton>(scheda, "Ricerca")->click();
-        serch = mdi->findChild<Serch*>(QStringLiteral("Serch"));
+        serch = ospite->cornice().findChild<Serch*>(QStringLiteral("Serch"));
         return serch && serch->isVisible();
     }
     // Chooses the field, types the text and presses "&OK".
@@ -69,7 +64,7 @@ private slots:
         c = std::make_unique<Connessione>(Archivio());
     }
     void cleanup() {
-        mdi.reset();
+        ospite.reset();
         c.reset();
         VERIFICA_DIALOGHI();
     }
@@ -78,7 +73,7 @@ private slots:
         prodotti({QStringLiteral("uno")});
         QVERIFY(apri());
         QCOMPARE(serch->windowTitle(), QStringLiteral("Trova parola chiave..."));
-        QCOMPARE(serch->parentWidget(), mdi.get());  // owned by the main window
+        QCOMPARE(serch->parentWidget(), &ospite->cornice());  // owned by the main window
         QVERIFY(!serch->isModal());
         QVERIFY(!(serch->windowFlags() & Qt::WindowMinMaxButtonsHint));
         QVERIFY(daInizio());
@@ -91,15 +86,15 @@ private slots:
 
         // Switching between the card and the dialog: each field still once.
         for (int i = 0; i < 3; ++i) {
-            mdi->activateWindow();
-            QTRY_VERIFY(mdi->isActiveWindow());
+            ospite->cornice().activateWindow();
+            QTRY_VERIFY(ospite->cornice().isActiveWindow());
             serch->activateWindow();
             QTRY_VERIFY(serch->isActiveWindow());
         }
         QCOMPARE(campi->count(), 15);
         // "Ricerca prodotto" again shows the same dialog.
         trova<QPushButton>(scheda, "Ricerca")->click();
-        QCOMPARE(mdi->findChildren<Serch*>().size(), 1);
+        QCOMPARE(ospite->cornice().findChildren<Serch*>().size(), 1);
 
         // "&OK" only with a text; Enter in the empty box does nothing.
         auto* ok = trova<QPushButton>(serch, "OK");
@@ -112,7 +107,8 @@ private slots:
 
         // "&Annulla" empties the box and closes.
         trova<QPushButton>(serch, "Annulla")->click();
-        QTRY_VERIFY(!mdi->findChild<Serch*>() || !mdi->findChild<Serch*>()->isVisible());
+        QTRY_VERIFY(!ospite->cornice().findChild<Serch*>() ||
+                    !ospite->cornice().findChild<Serch*>()->isVisible());
     }
 
     void perDescrizioneSenzaRiguardoAlleMaiuscole() {

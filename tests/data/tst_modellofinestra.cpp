@@ -1,8 +1,10 @@
+#include <QAbstractItemModelTester>
 #include <QTableView>
 
 #include "data/Connessione.h"
 #include "data/ModelloFinestra.h"
 #include "data/Schema.h"
+#include "support/DatiProva.h"
 #include "support/Fixture.h"
 
 // The movement log's grid: 1,000 movements, five per day, newest first.
@@ -15,9 +17,16 @@ class TestModelloFinestra : public QObject {
     // Row r of the newest-first order holds the movement with this ID.
     static qint64 idInRiga(int r) { return kMovimenti - r; }
 
-    std::unique_ptr<ModelloFinestra> apriRegistro() {
+    // Every model here runs under the model tester for its whole life.
+    static void inEsame(ModelloFinestra* m) {
+        new QAbstractItemModelTester(m, QAbstractItemModelTester::FailureReportingMode::QtTest, m);
+    }
+    // The tester reads rows as it checks the model: where what is held in memory is the
+    // point of the test, the model goes without it.
+    std::unique_ptr<ModelloFinestra> apriRegistro(bool conTester = true) {
         auto m = std::make_unique<ModelloFinestra>(*c);
         m->apri(QStringLiteral("Operazioni"), {}, QStringLiteral("Data DESC, ID DESC"));
+        if (conTester) inEsame(m.get());
         return m;
     }
     QVariant nelFile(qint64 id, const char* campo) {
@@ -38,12 +47,12 @@ private slots:
         Transazione t(*c);
         const QDate primo(2024, 1, 1);
         for (int i = 1; i <= kMovimenti; ++i)
-            c->esegui(
-                QStringLiteral("INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello) "
-                               "VALUES (?, ?, ?, ?, ?)"),
-                {primo.addDays((i - 1) / 5).toString(Qt::ISODate),
-                 i % 2 ? QStringLiteral("Carico") : QStringLiteral("Scarico"), qint64(i) * 12345,
-                 i % 37 + 1, QStringLiteral("Articolo %1").arg(i)});
+            DatiProva::Movimento(i % 37 + 1,
+                                 i % 2 ? QStringLiteral("Carico") : QStringLiteral("Scarico"))
+                .data(primo.addDays((i - 1) / 5))
+                .importo(Denaro::daGrezzo(qint64(i) * 12345))
+                .modello(QStringLiteral("Articolo %1").arg(i))
+                .scrivi(*c);
         t.conferma();
     }
     void cleanup() {
@@ -74,6 +83,7 @@ private slots:
 
         // A fixed filter with a bound value, in stored order.
         ModelloFinestra scarichi(*c);
+        inEsame(&scarichi);
         scarichi.apri(QStringLiteral("Operazioni"), QStringLiteral("Tipo = ?"), {},
                       {QStringLiteral("Scarico")});
         QCOMPARE(scarichi.rowCount(), kMovimenti / 2);
@@ -81,7 +91,7 @@ private slots:
     }
 
     void pagineAiDueCapi() {
-        auto m = apriRegistro();
+        auto m = apriRegistro(false);
         QCOMPARE(m->righeTenute(), 0);  // nothing is read before it is shown
         const int ultima = kMovimenti - 1;
         QCOMPARE(m->valore(ultima, 0).toLongLong(), idInRiga(ultima));
@@ -96,7 +106,7 @@ private slots:
         QVERIFY(m->righeTenute() <= ModelloFinestra::kPagineTenute * ModelloFinestra::kRighePagina);
 
         // A view scrolled to the end reads the last page only.
-        auto m2 = apriRegistro();
+        auto m2 = apriRegistro(false);
         QTableView view;
         view.resize(600, 300);
         view.setModel(m2.get());
@@ -185,6 +195,7 @@ private slots:
             QCOMPARE(m->data(cella).toString(), mostrato);
             // Another grid on the file, in stored order, sees the same.
             ModelloFinestra altro(*c);
+            inEsame(&altro);
             altro.apri(QStringLiteral("Operazioni"));
             QCOMPARE(altro.data(altro.index(int(idInRiga(10)) - 1, colonna)).toString(), mostrato);
         } else {
@@ -220,7 +231,7 @@ private slots:
     }
 
     void rigaEliminataAltrove() {
-        auto m = apriRegistro();
+        auto m = apriRegistro(false);
         m->impostaModificabile(true);
         c->esegui(QStringLiteral("DELETE FROM Operazioni WHERE ID = ?"), {idInRiga(5)});
         QCOMPARE(m->data(m->index(5, 5)).toString(), QString());

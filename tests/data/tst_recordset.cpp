@@ -1,3 +1,4 @@
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -6,6 +7,7 @@
 #include "data/Istantanea.h"
 #include "data/RecordSet.h"
 #include "data/Schema.h"
+#include "support/DatiProva.h"
 #include "support/Fixture.h"
 #include "widgets/Legame.h"
 
@@ -16,8 +18,7 @@ class TestRecordSet : public QObject {
 
     void prodotti(const QStringList& descrizioni) {
         for (const QString& d : descrizioni)
-            c->esegui(QStringLiteral("INSERT INTO Prodotti (prodotto, prezzo) VALUES (?, 100000)"),
-                      {d});
+            DatiProva::Prodotto(d).prezzo(Denaro::daEuro(10)).scrivi(*c);
     }
 
 private slots:
@@ -120,8 +121,9 @@ private slots:
         const qint64 letto = rs.intero(QStringLiteral("codice"));
         // Another window takes that code meanwhile: the record still gets stored.
         Connessione altra(Archivio());
-        altra.esegui(QStringLiteral("INSERT INTO Prodotti (codice, prodotto) VALUES (?, 'altro')"),
-                     {letto});
+        DatiProva::Prodotto(QStringLiteral("altro"))
+            .campo(QStringLiteral("codice"), letto)
+            .scrivi(altra);
         rs.imposta(QStringLiteral("prodotto"), QStringLiteral("mio"));
         rs.aggiorna();
         QCOMPARE(c->valore(QStringLiteral("SELECT count(*) FROM Prodotti")).toInt(), 2);
@@ -259,6 +261,7 @@ private slots:
         QCOMPARE(s.conteggio(), 1);
         QCOMPARE(s.valore(0, QStringLiteral("PRODOTTO")).toString(), QStringLiteral("due"));
         ModelloGriglia m(*c);
+        QAbstractItemModelTester esame(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
         m.imposta(QStringLiteral("SELECT codice, prezzo FROM Prodotti ORDER BY codice"));
         m.formatoColonna(0, FormatoCampo::Codice);
         m.formatoColonna(1, FormatoCampo::Euro);

@@ -3,6 +3,7 @@
 
 #include "data/Connessione.h"
 #include "data/Schema.h"
+#include "support/DatiProva.h"
 #include "support/Fixture.h"
 
 namespace {
@@ -94,10 +95,10 @@ private slots:
 
     void contatoreNonRiusato() {
         Connessione c(Archivio());
-        c.esegui(QStringLiteral("INSERT INTO Prodotti (prodotto) VALUES ('primo')"));
+        DatiProva::Prodotto(QStringLiteral("primo")).scrivi(c);
         QCOMPARE(c.valore(QStringLiteral("SELECT max(codice) FROM Prodotti")).toLongLong(), 1);
         c.esegui(QStringLiteral("DELETE FROM Prodotti"));
-        c.esegui(QStringLiteral("INSERT INTO Prodotti (prodotto) VALUES ('secondo')"));
+        DatiProva::Prodotto(QStringLiteral("secondo")).scrivi(c);
         QCOMPARE(c.valore(QStringLiteral("SELECT codice FROM Prodotti")).toLongLong(), 2);
         // Stock and amounts start at 0, never empty.
         QCOMPARE(c.valore(QStringLiteral("SELECT pezzi FROM Prodotti")).toLongLong(), 0);

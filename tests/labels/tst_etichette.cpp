@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -30,9 +29,10 @@
 #include "labels/PannelliEtichetta.h"
 #include "labels/RicercaEtichette.h"
 #include "labels/SuperficieEtichetta.h"
+#include "support/Controlli.h"
+#include "support/DatiProva.h"
 #include "support/Fixture.h"
-#include "widgets/Comandi.h"
-#include "widgets/Ospite.h"
+#include "support/OspiteFinto.h"
 
 namespace {
 
@@ -40,22 +40,17 @@ const QString kErrato =
     QStringLiteral("Codice prodotto errato. Non è possibile eseguire nessuna operazione.");
 const QString kNessuno = QStringLiteral("Nessun prodotto con il seguente codice!");
 
-template <class T>
-T* trova(QWidget* w, const QString& nome) {
-    T* t = w->findChild<T*>(nome);
-    if (!t) qFatal("manca %s", qPrintable(nome));
-    return t;
-}
+using Controlli::trova;
 
 QString pannello(QWidget* w, const char* nome) {
-    return trova<QLabel>(w, QString::fromLatin1(nome))->text();
+    return Controlli::etichetta(w, nome);
 }
 
 void scrivi(QWidget* w, const QString& testo) {
-    QTest::keyClicks(trova<QLineEdit>(w, QStringLiteral("Codice")), testo);
+    QTest::keyClicks(trova<QLineEdit>(w, "Codice"), testo);
 }
 void invio(QWidget* w) {
-    QTest::keyClick(trova<QLineEdit>(w, QStringLiteral("Codice")), Qt::Key_Return);
+    QTest::keyClick(trova<QLineEdit>(w, "Codice"), Qt::Key_Return);
 }
 
 QRect rettangoloCella(Etichette* w, int colonna, int riga) {
@@ -160,30 +155,6 @@ QPointF inizioBarre(int colonna, int riga) {
     return QPointF(2.5 + colonna * 5.2 + 6 * 2.54 / 96, 1.5 + riga * 2.7 + 5 * 2.54 / 96);
 }
 
-// The main window as the label window sees it: counts the commands switched off and on and
-// keeps the windows it was given.
-class OspiteFinto : public Ospite {
-public:
-    int spenti = 0;
-    int accesi = 0;
-    QList<QPointer<QWidget>> figlie;
-
-    void DisabilitaComandi() override { ++spenti; }
-    void AbilitaComandi() override { ++accesi; }
-    QWidget* finestraPrincipale() override { return nullptr; }
-    void Esegui(const QString&) override {}
-    void apriFiglia(QWidget* f) override {
-        f->setAttribute(Qt::WA_DeleteOnClose);
-        figlie << f;
-        f->show();
-    }
-    QWidget* portaAvanti(const QString& nome) override {
-        for (const QPointer<QWidget>& f : std::as_const(figlie))
-            if (f && f->objectName() == nome) return f;
-        return nullptr;
-    }
-};
-
 }  // namespace
 
 class TestEtichette : public QObject {
@@ -192,16 +163,21 @@ class TestEtichette : public QObject {
     std::unique_ptr<Connessione> c;
     QTemporaryDir uscita;
 
+    // A product with the fields a label prints; no price when centesimi is null.
     qint64 prodotto(const QString& nome, const QVariant& centesimi,
                     const QString& marca = QStringLiteral("Acme"),
                     const QString& categoria = QStringLiteral("Scarpa"),
                     const QString& destinazione = QStringLiteral("Donna")) {
-        c->esegui(QStringLiteral("INSERT INTO Prodotti (prodotto, prezzo, categoria, destinazione, "
-                                 "marca, colore, numerodimarticolo, codiceprodfornitore, pezzi) "
-                                 "VALUES (?, ?, ?, ?, ?, 'Nero', '38', 'F-12', 1)"),
-                  {nome, centesimi.isNull() ? QVariant() : QVariant(centesimi.toLongLong() * 100),
-                   categoria, destinazione, marca});
-        return c->valore(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+        DatiProva::Prodotto p(nome);
+        if (!centesimi.isNull()) p.prezzo(Denaro::daCentesimi(centesimi.toLongLong()));
+        p.pezzi(1)
+            .testo(QStringLiteral("categoria"), categoria)
+            .testo(QStringLiteral("destinazione"), destinazione)
+            .testo(QStringLiteral("marca"), marca)
+            .testo(QStringLiteral("colore"), QStringLiteral("Nero"))
+            .testo(QStringLiteral("numerodimarticolo"), QStringLiteral("38"))
+            .testo(QStringLiteral("codiceprodfornitore"), QStringLiteral("F-12"));
+        return p.scrivi(*c);
     }
     void foto(qint64 codice) {
         QImage img(40, 40, QImage::Format_RGB32);
@@ -233,7 +209,7 @@ class TestEtichette : public QObject {
             p.setOutputFileName(pdf);
         });
         if (messaggio) Fixture::dialoghi().answerMessage(MsgResult::Ok);
-        trova<QAction>(w, QStringLiteral("ID_Stampa"))->trigger();
+        trova<QAction>(w, "ID_Stampa")->trigger();
         return pdf;
     }
 
@@ -274,14 +250,12 @@ private slots:
             if (l->text().startsWith(QStringLiteral("<--"))) segni << l->text();
         QCOMPARE(segni.size(), 11);
         QVERIFY(segni.contains(QStringLiteral("<--11")));
-        QCOMPARE(trova<QAction>(w.get(), QStringLiteral("ID_Uscita"))->text(),
-                 QStringLiteral("USCITA"));
-        QCOMPARE(trova<QAction>(w.get(), QStringLiteral("ID_Stampa"))->text(),
+        QCOMPARE(trova<QAction>(w.get(), "ID_Uscita")->text(), QStringLiteral("USCITA"));
+        QCOMPARE(trova<QAction>(w.get(), "ID_Stampa")->text(),
                  QStringLiteral("STAMPA CODICE A BARRE"));
-        QCOMPARE(trova<QAction>(w.get(), QStringLiteral("ID_OPZIONI"))->text(),
-                 QStringLiteral("OPZIONI"));
+        QCOMPARE(trova<QAction>(w.get(), "ID_OPZIONI")->text(), QStringLiteral("OPZIONI"));
         QCOMPARE(
-            trova<QLabel>(w.get(), QStringLiteral("Aiuto"))->text().split(QLatin1Char('\n')),
+            trova<QLabel>(w.get(), "Aiuto")->text().split(QLatin1Char('\n')),
             QStringList({QStringLiteral("- Per annullare il contenuto di una cella, selezionarla e "
                                         "prevere il tasto INVIO"),
                          QStringLiteral("- Per inserire il prodotto corrente fare doppio click "
@@ -296,10 +270,10 @@ private slots:
         QCOMPARE(codice->toolTip(),
                  QStringLiteral("...utilizzare il lettore codice a barre! Per "
                                 "immissioni manuali confermare con il tasto Invio!"));
-        QVERIFY(trova<QRadioButton>(w.get(), QStringLiteral("StampaEntrambi"))->isChecked());
-        QCOMPARE(trova<QRadioButton>(w.get(), QStringLiteral("StampaEntrambi"))->text(),
+        QVERIFY(trova<QRadioButton>(w.get(), "StampaEntrambi")->isChecked());
+        QCOMPARE(trova<QRadioButton>(w.get(), "StampaEntrambi")->text(),
                  QStringLiteral("STAMPA SIA COD.FORN. CHE NOME PROD. "));
-        QVERIFY(trova<QRadioButton>(w.get(), QStringLiteral("TagliaSenzaContorno"))->isChecked());
+        QVERIFY(trova<QRadioButton>(w.get(), "TagliaSenzaContorno")->isChecked());
         QVERIFY(!w->ricerca()->isVisible());
         QVERIFY(!w->opzioni()->isVisible());
         QCOMPARE(w->anteprima()->height(), kAltezzaAnteprima);
@@ -309,20 +283,18 @@ private slots:
     // "ID_Stampa" opens the sheet once, with the main commands off; "USCITA" closes it and
     // switches them on again.
     void comando() {
-        RegistroComandi registro;
         OspiteFinto host;
-        impostaOspite(&host);
-        registraComandiEtichette(registro, host);
-        QVERIFY(registro.esegui(QStringLiteral("ID_Stampa")));
-        QVERIFY(registro.esegui(QStringLiteral("ID_Stampa")));
-        QCOMPARE(host.figlie.size(), 1);
-        QCOMPARE(host.spenti, 1);
-        auto* w = qobject_cast<Etichette*>(host.figlie.first().data());
-        QVERIFY(w);
-        trova<QAction>(w, QStringLiteral("ID_Uscita"))->trigger();
-        QTRY_VERIFY(host.figlie.first().isNull());
-        QCOMPARE(host.accesi, 1);
-        impostaOspite(nullptr);
+        registraComandiEtichette(host.registro(), host);
+        host.Esegui(QStringLiteral("ID_Stampa"));
+        host.Esegui(QStringLiteral("ID_Stampa"));
+        QCOMPARE(host.figlie(), QStringList{QStringLiteral("Etichette")});
+        QCOMPARE(host.disattivazioni(), 1);
+        QVERIFY(!host.comandiAttivi());
+        auto* w = trova<Etichette>(&host.cornice(), "Etichette");
+        QVERIFY(w->parentWidget()->isMaximized());
+        trova<QAction>(w, "ID_Uscita")->trigger();
+        QTRY_VERIFY(host.figlie().isEmpty());
+        QVERIFY(host.comandiAttivi());
     }
 
     // The code box: a beep for every key while it does not hold five characters, the error
@@ -339,21 +311,19 @@ private slots:
         QCOMPARE(d.beeps(), 5);
         QCOMPARE(pannello(w.get(), "Prodotto"), QStringLiteral("Décolleté"));
         QCOMPARE(pannello(w.get(), "Prezzo"), QStringLiteral("45,00"));
-        QCOMPARE(trova<QLabel>(w.get(), QStringLiteral("Prezzo"))->toolTip(),
-                 QStringLiteral("87.132 lire"));
+        QCOMPARE(trova<QLabel>(w.get(), "Prezzo")->toolTip(), QStringLiteral("87.132 lire"));
         QCOMPARE(pannello(w.get(), "Taglia"), QStringLiteral("38"));
         QCOMPARE(pannello(w.get(), "Colore"), QStringLiteral("Nero"));
         QCOMPARE(pannello(w.get(), "CodiceFornitore"), QStringLiteral("F-12"));
         QCOMPARE(pannello(w.get(), "Categoria"), QStringLiteral("Scarpa"));
         QCOMPARE(pannello(w.get(), "Marca"), QStringLiteral("Acme"));
         QCOMPARE(pannello(w.get(), "Destinazione"), QStringLiteral("Donna"));
-        QVERIFY(!trova<QLabel>(w.get(), QStringLiteral("Foto"))->pixmap().isNull());
+        QVERIFY(!trova<QLabel>(w.get(), "Foto")->pixmap().isNull());
         QVERIFY(!tuttoBianco(w->anteprima()->immagine()));
         QCOMPARE(w->anteprima()->width(), 145);
         const QRect anteprima = w->anteprima()->geometry();
         QVERIFY(qAbs(anteprima.left() + anteprima.width() / 2.0 -
-                     trova<QFrame>(w.get(), QStringLiteral("CorniceAnteprima"))->width() / 2.0) <=
-                1);
+                     trova<QFrame>(w.get(), "CorniceAnteprima")->width() / 2.0) <= 1);
 
         // The box stays full: a next code is refused by the limit, Enter shows the same.
         scrivi(w.get(), QStringLiteral("2"));
@@ -379,8 +349,8 @@ private slots:
         for (const char* n : {"Prodotto", "Prezzo", "Taglia", "Colore", "CodiceFornitore",
                               "Categoria", "Marca", "Destinazione"})
             QVERIFY2(pannello(w.get(), n).isEmpty(), n);
-        QVERIFY(trova<QLabel>(w.get(), QStringLiteral("Prezzo"))->toolTip().isEmpty());
-        QVERIFY(trova<QLabel>(w.get(), QStringLiteral("Foto"))->pixmap().isNull());
+        QVERIFY(trova<QLabel>(w.get(), "Prezzo")->toolTip().isEmpty());
+        QVERIFY(trova<QLabel>(w.get(), "Foto")->pixmap().isNull());
         QVERIFY(tuttoBianco(w->anteprima()->immagine()));
 
         // An empty box beeps on Enter and asks nothing.
@@ -451,7 +421,7 @@ private slots:
             for (int i = 0; i < m->rowCount(); ++i) r << m->index(i, 2).data().toString();
             return r;
         };
-        trova<QToolButton>(w.get(), QStringLiteral("CercaProdotto"))->click();
+        trova<QToolButton>(w.get(), "CercaProdotto")->click();
         QVERIFY(w->ricerca()->isVisible());
         QCOMPARE(nomi(), QStringList({QStringLiteral("anfibio"), QStringLiteral("Ballerina"),
                                       QStringLiteral("zoccolo")}));
@@ -462,19 +432,19 @@ private slots:
         QVERIFY(g->isColumnHidden(6) && g->isColumnHidden(7) && g->isColumnHidden(8));
         QCOMPARE(g->columnWidth(9), 46);
 
-        auto* marca = trova<QComboBox>(w.get(), QStringLiteral("FiltroMarca"));
+        auto* marca = trova<QComboBox>(w.get(), "FiltroMarca");
         marca->setCurrentText(QStringLiteral("L'Artigiano"));
         emit marca->activated(marca->currentIndex());
         QCOMPARE(nomi(), QStringList({QStringLiteral("anfibio"), QStringLiteral("zoccolo")}));
-        auto* categoria = trova<QComboBox>(w.get(), QStringLiteral("FiltroCategoria"));
+        auto* categoria = trova<QComboBox>(w.get(), "FiltroCategoria");
         categoria->setCurrentText(QStringLiteral("Scarpa"));
         emit categoria->activated(categoria->currentIndex());
         QCOMPARE(nomi(), QStringList({QStringLiteral("zoccolo")}));
         categoria->setCurrentIndex(0);
         emit categoria->activated(0);
-        trova<QCheckBox>(w.get(), QStringLiteral("OrdineInverso"))->click();
+        trova<QCheckBox>(w.get(), "OrdineInverso")->click();
         QCOMPARE(nomi(), QStringList({QStringLiteral("zoccolo"), QStringLiteral("anfibio")}));
-        trova<QRadioButton>(w.get(), QStringLiteral("OrdinaPerCodice"))->click();
+        trova<QRadioButton>(w.get(), "OrdinaPerCodice")->click();
         QCOMPARE(nomi(), QStringList({QStringLiteral("anfibio"), QStringLiteral("zoccolo")}));
 
         // Picking the row of "zoccolo" (code 1).
@@ -484,17 +454,18 @@ private slots:
         QCOMPARE(w->codice()->text(), QStringLiteral("%1").arg(uno, 5, 10, QLatin1Char('0')));
         QCOMPARE(pannello(w.get(), "Prodotto"), QStringLiteral("zoccolo"));
 
-        trova<QToolButton>(w.get(), QStringLiteral("CercaProdotto"))->click();
-        trova<QToolButton>(w.get(), QStringLiteral("ChiudiRicerca"))->click();
+        trova<QToolButton>(w.get(), "CercaProdotto")->click();
+        trova<QToolButton>(w.get(), "ChiudiRicerca")->click();
         QVERIFY(!w->ricerca()->isVisible());
     }
 
     // A code of six digits picked in the grid cannot be brought up: a beep only.
     void codiceLungo() {
-        c->esegui(
-            QStringLiteral("INSERT INTO Prodotti (codice, prodotto) VALUES (123456, 'Lungo')"));
+        DatiProva::Prodotto(QStringLiteral("Lungo"))
+            .campo(QStringLiteral("codice"), 123456)
+            .scrivi(*c);
         auto w = finestra();
-        trova<QToolButton>(w.get(), QStringLiteral("CercaProdotto"))->click();
+        trova<QToolButton>(w.get(), "CercaProdotto")->click();
         const int prima = Fixture::dialoghi().beeps();
         emit w->ricerca()->griglia()->activated(w->ricerca()->modello()->index(0, 0));
         QCOMPARE(Fixture::dialoghi().beeps(), prima + 1);
@@ -553,7 +524,7 @@ private slots:
         auto w = finestra();
         auto& d = Fixture::dialoghi();
         d.answerPrinter(false);
-        trova<QAction>(w.get(), QStringLiteral("ID_Stampa"))->trigger();
+        trova<QAction>(w.get(), "ID_Stampa")->trigger();
         QVERIFY(!QFile::exists(uscita.filePath(QStringLiteral("annullato.pdf"))));
 
         // Closing while the sheet prints waits for the end of the sheet.
@@ -590,30 +561,28 @@ private slots:
     // "Applica" stores the texts as typed, and they read back as numbers.
     void impostazioni() {
         auto w = finestra();
-        trova<QAction>(w.get(), QStringLiteral("ID_OPZIONI"))->trigger();
+        trova<QAction>(w.get(), "ID_OPZIONI")->trigger();
         OpzioniEtichette* o = w->opzioni();
         QVERIFY(o->isVisible());
-        const auto casella = [&](const char* nome) {
-            return trova<QLineEdit>(o, QString::fromLatin1(nome));
-        };
+        const auto casella = [&](const char* nome) { return trova<QLineEdit>(o, nome); };
         QCOMPARE(casella("MargineSuperiore")->text(), QStringLiteral("15"));
         QCOMPARE(casella("MargineSinistro")->text(), QStringLiteral("25"));
         QCOMPARE(casella("LarghezzaEtichetta")->text(), QStringLiteral("5,2"));
         QCOMPARE(casella("AltezzaEtichetta")->text(), QStringLiteral("2,7"));
         QCOMPARE(casella("CarattereSize")->text(), QStringLiteral("8"));
         QCOMPARE(casella("ValoreIncremento")->text(), QStringLiteral("700"));
-        auto* carattere = trova<QComboBox>(o, QStringLiteral("CarattereNome"));
+        auto* carattere = trova<QComboBox>(o, "CarattereNome");
         QCOMPARE(carattere->currentText(), QStringLiteral("Arial"));
         QCOMPARE(carattere->count(), 6);
         QVERIFY(carattere->isEditable());
 
         // The arrows step in the locale.
-        trova<QToolButton>(o, QStringLiteral("LarghezzaEtichettaSu"))->click();
+        trova<QToolButton>(o, "LarghezzaEtichettaSu")->click();
         QCOMPARE(casella("LarghezzaEtichetta")->text(), QStringLiteral("5,3"));
         casella("AltezzaEtichetta")->setText(QStringLiteral("3,1"));
         casella("MargineSuperiore")->setText(QStringLiteral("dieci"));
         carattere->setCurrentText(QStringLiteral("DejaVu Serif"));
-        trova<QPushButton>(o, QStringLiteral("Predefiniti"))->click();
+        trova<QPushButton>(o, "Predefiniti")->click();
         QCOMPARE(casella("LarghezzaEtichetta")->text(), QStringLiteral("5,2"));
         QVERIFY(o->isVisible());
         QVERIFY(LeggiTesto(NomeImpostazione::larghezzaEtichetta()).isEmpty());
@@ -621,7 +590,7 @@ private slots:
         casella("AltezzaEtichetta")->setText(QStringLiteral("2,7"));
         casella("LarghezzaEtichetta")->setText(QStringLiteral("6,35"));
         casella("MargineSuperiore")->setText(QStringLiteral("dieci"));
-        trova<QPushButton>(o, QStringLiteral("Applica"))->click();
+        trova<QPushButton>(o, "Applica")->click();
         QVERIFY(!o->isVisible());
         QCOMPARE(LeggiTesto(NomeImpostazione::altezzaEtichetta()), QStringLiteral("2,7"));
         QCOMPARE(LeggiTesto(NomeImpostazione::larghezzaEtichetta()), QStringLiteral("6,35"));
@@ -634,9 +603,9 @@ private slots:
         QCOMPARE(i.margineSinistro, 25.0);
 
         // What was typed comes back as typed.
-        trova<QAction>(w.get(), QStringLiteral("ID_OPZIONI"))->trigger();
+        trova<QAction>(w.get(), "ID_OPZIONI")->trigger();
         QCOMPARE(casella("MargineSuperiore")->text(), QStringLiteral("dieci"));
-        trova<QPushButton>(o, QStringLiteral("Applica"))->click();
+        trova<QPushButton>(o, "Applica")->click();
     }
 
     // The label pitch from the settings moves the printed labels; the font changes the next

@@ -10,15 +10,12 @@
 #include "data/Schema.h"
 #include "registry/AAVisIncar.h"
 #include "registry/RicercaCliente.h"
+#include "support/Controlli.h"
+#include "support/DatiProva.h"
 #include "support/Fixture.h"
 
 namespace {
-template <class T>
-T* trova(const QObject* dove, const char* nome) {
-    T* w = dove->findChild<T*>(QString::fromLatin1(nome));
-    if (!w) qFatal("manca il controllo %s", nome);
-    return w;
-}
+using Controlli::trova;
 
 // The grid's rows, one text per row with its cells joined by "|".
 QStringList righe(const QTableWidget* g) {
@@ -52,10 +49,15 @@ class TestFornitori : public QObject {
     std::unique_ptr<Connessione> c;
 
     void fornitore(const QString& cognome, const QString& nome, const QString& indirizzo = {}) {
-        c->esegui(QStringLiteral("INSERT INTO Incaricati (Cognome, Nome, Indirizzo, Citta, CAP, "
-                                 "Provincia, Telefono, IVAFiscale) VALUES (?, ?, ?, 'Roma', "
-                                 "'00100', 'rm', '06 555', 'it0123')"),
-                  {cognome, nome, indirizzo.isEmpty() ? QVariant() : QVariant(indirizzo)});
+        DatiProva::Fornitore f(cognome);
+        f.testo(QStringLiteral("Nome"), nome);
+        if (!indirizzo.isEmpty()) f.testo(QStringLiteral("Indirizzo"), indirizzo);
+        f.testo(QStringLiteral("Citta"), QStringLiteral("Roma"))
+            .testo(QStringLiteral("CAP"), QStringLiteral("00100"))
+            .testo(QStringLiteral("Provincia"), QStringLiteral("rm"))
+            .testo(QStringLiteral("Telefono"), QStringLiteral("06 555"))
+            .testo(QStringLiteral("IVAFiscale"), QStringLiteral("it0123"))
+            .scrivi(*c);
     }
 
 private slots:

@@ -12,6 +12,7 @@
 #include "data/Schema.h"
 #include "shell/MDIForm1.h"
 #include "shell/Manutenzione.h"
+#include "support/DatiProva.h"
 #include "support/Fixture.h"
 
 namespace {
@@ -76,13 +77,16 @@ void riempi(int prodotti, bool togliMeta) {
         Connessione c(Archivio());
         Transazione t(c);
         for (int i = 1; i <= prodotti; ++i)
-            c.esegui(QStringLiteral("INSERT INTO Prodotti (prodotto, categoria, prezzo, pezzi) "
-                                    "VALUES (?, 'Scarpa', ?, ?)"),
-                     {QStringLiteral("Articolo %1").arg(marcatore(i)), qint64(i) * 1000, i % 7});
+            DatiProva::Prodotto(QStringLiteral("Articolo %1").arg(marcatore(i)))
+                .testo(QStringLiteral("categoria"), QStringLiteral("Scarpa"))
+                .prezzo(Denaro::daGrezzo(qint64(i) * 1000))
+                .pezzi(i % 7)
+                .scrivi(c);
         for (int i = 1; i <= 2 * prodotti; ++i)
-            c.esegui(QStringLiteral("INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello) "
-                                    "VALUES ('2026-12-01', 'Scarico', 5000, ?, 'venduto')"),
-                     {i % prodotti + 1});
+            DatiProva::Movimento(i % prodotti + 1, QStringLiteral("Scarico"))
+                .importo(Denaro::daGrezzo(5000))
+                .modello(QStringLiteral("venduto"))
+                .scrivi(c);
         if (togliMeta) c.esegui(QStringLiteral("DELETE FROM Prodotti WHERE codice % 2 = 0"));
         t.conferma();
     }
@@ -168,7 +172,7 @@ private slots:
                  QStringLiteral("delete"));
         QCOMPARE(c.valore(QStringLiteral("PRAGMA user_version")).toInt(), Schema::kVersione);
         // The counter goes on from where it was, not from the last code kept.
-        c.esegui(QStringLiteral("INSERT INTO Prodotti (prodotto) VALUES ('nuovo')"));
+        DatiProva::Prodotto(QStringLiteral("nuovo")).scrivi(c);
         QCOMPARE(c.valore(QStringLiteral("SELECT max(codice) FROM Prodotti")).toInt(), 3001);
     }
 
@@ -399,7 +403,7 @@ private slots:
                  movimenti);
         QCOMPARE(c.valore(QStringLiteral("SELECT count(*) FROM Comuni")).toInt(), 7904);
         // The codes of the lost last products are not given again.
-        c.esegui(QStringLiteral("INSERT INTO Prodotti (prodotto) VALUES ('nuovo')"));
+        DatiProva::Prodotto(QStringLiteral("nuovo")).scrivi(c);
         QCOMPARE(c.valore(QStringLiteral("SELECT max(codice) FROM Prodotti")).toInt(),
                  kProdotti + 1);
     }

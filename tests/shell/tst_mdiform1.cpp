@@ -2,19 +2,23 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLockFile>
 #include <QMdiArea>
 #include <QMenu>
 #include <QSignalSpy>
-#include <QTimer>
+#include <QToolBar>
+#include <QToolTip>
 
 #include "core/Applicazione.h"
 #include "core/Impostazioni.h"
 #include "data/Schema.h"
 #include "shell/Avvio.h"
 #include "shell/MDIForm1.h"
+#include "support/Controlli.h"
 #include "support/Fixture.h"
+#include "support/SenzaSplash.h"
 
 namespace {
 void tocca(const QString& nome) {
@@ -29,6 +33,7 @@ bool esiste(const QString& nome) {
 
 class TestMDIForm1 : public QObject {
     Q_OBJECT
+    SenzaSplash senzaSplash_;
 private slots:
     void init() { Fixture::azzera(); }
     void cleanup() { VERIFICA_DIALOGHI(); }
@@ -124,17 +129,21 @@ private slots:
         QCOMPARE(a->objectName(), id);
         QCOMPARE(a->text(), caption);
         if (!tooltip.isEmpty()) QCOMPARE(a->toolTip(), tooltip);
-        // The windows the commands open find their files; a modal one is closed at once.
+        // The windows the commands open find their files; a modal one is closed at once (a
+        // dialog by ending it, as some offer no other way out than their own command).
         Schema::CreaArchivi();
-        QTimer::singleShot(0, &w, [] {
-            if (QWidget* m = QApplication::activeModalWidget()) m->close();
-        });
+        Controlli::chiudiModaleSeAperta();
         QSignalSpy spy(&w, &MDIForm1::comandoInviato);
         // The product card opens on its database files.
         if (id == QStringLiteral("ID_AnagraficaProdotti")) Schema::CreaArchivi();
         // The maintenance commands ask first; No leaves everything as it is.
         if (id == QStringLiteral("ID_Compattamento") || id == QStringLiteral("ID_Recupero"))
             Fixture::dialoghi().answerMessage(MsgResult::No);
+        // Setting the first stock password, cancelled: nothing is set, and it says so.
+        if (id == QStringLiteral("ID_Password")) {
+            Fixture::dialoghi().answerInput(std::nullopt);
+            Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        }
         a->trigger();
         if (a->menu()) w.Esegui(id);  // a menu title only opens its menu
         QCOMPARE(spy.size(), 1);
@@ -169,6 +178,20 @@ private slots:
         // The toolbar caption of "ID_Inventario" is shorter than its menu entry.
         QCOMPARE(w.comando(QStringLiteral("ID_Inventario"))->iconText(),
                  QStringLiteral("Inventario"));
+        // Its button has no tooltip, while a button with one of its own keeps it.
+        auto* barra = w.findChild<QToolBar*>(QStringLiteral("BarraComandi"));
+        QVERIFY(barra);
+        const auto suggerimento = [&](const char* id) {
+            QWidget* pulsante = barra->widgetForAction(w.comando(QString::fromLatin1(id)));
+            QToolTip::hideText();
+            QHelpEvent evento(QEvent::ToolTip, QPoint(2, 2), pulsante->mapToGlobal(QPoint(2, 2)));
+            QCoreApplication::sendEvent(pulsante, &evento);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        w.show();
+        QCOMPARE(suggerimento("ID_Inventario"), QString());
+        QCOMPARE(suggerimento("ID_Carico"), QStringLiteral("Carico Prodotti"));
+        QToolTip::hideText();
         auto* data = w.findChild<QLabel*>(QStringLiteral("PannelloDataTesto"));
         auto* ora = w.findChild<QLabel*>(QStringLiteral("PannelloOraTesto"));
         QVERIFY(data && ora);
@@ -178,6 +201,26 @@ private slots:
         Orologio::fissa(Fixture::adesso().addSecs(2));
         QTRY_COMPARE_WITH_TIMEOUT(ora->text(), QStringLiteral("10:30:02"), 3000);
         Orologio::fissa(Fixture::adesso());
+    }
+
+    // The frame, title bar included, lies on the screen: the client area gives way to it.
+    void geometriaSulloSchermo_data() {
+        QTest::addColumn<QRect>("schermo");
+        QTest::addColumn<QMargins>("cornice");
+        QTest::addColumn<QRect>("interna");
+        QTest::newRow("senza cornice")
+            << QRect(0, 0, 1024, 768) << QMargins() << QRect(0, 0, 1024, 768);
+        QTest::newRow("barra del titolo")
+            << QRect(0, 0, 1920, 1080) << QMargins(4, 30, 4, 4) << QRect(4, 30, 1912, 1046);
+        QTest::newRow("secondo schermo")
+            << QRect(1920, 0, 1280, 1024) << QMargins(1, 24, 1, 1) << QRect(1921, 24, 1278, 999);
+    }
+    void geometriaSulloSchermo() {
+        QFETCH(QRect, schermo);
+        QFETCH(QMargins, cornice);
+        QFETCH(QRect, interna);
+        QCOMPARE(MDIForm1::geometriaInterna(schermo, cornice), interna);
+        QCOMPARE(interna.marginsAdded(cornice), schermo);
     }
 
     void abilitaDisabilita() {

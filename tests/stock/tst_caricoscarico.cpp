@@ -8,7 +8,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QToolButton>
 
 #include "core/Formato.h"
@@ -16,6 +15,8 @@
 #include "data/Schema.h"
 #include "shell/MDIForm1.h"
 #include "stock/CaricoScarico.h"
+#include "support/Controlli.h"
+#include "support/DatiProva.h"
 #include "support/Fixture.h"
 
 namespace {
@@ -26,15 +27,10 @@ const QString kErrato =
 const QString kNessuno = QStringLiteral(
     "Attenzione! Nessun prodotto in archivio. Non è possibile eseguire nessuna operazione.");
 
-template <class T>
-T* trova(QWidget* w, const char* nome) {
-    T* t = w->findChild<T*>(QString::fromLatin1(nome));
-    if (!t) qFatal("manca %s", nome);
-    return t;
-}
+using Controlli::trova;
 
 QLineEdit* box(QWidget* w, const char* nome) {
-    return trova<QLineEdit>(w, nome);
+    return Controlli::casella(w, nome);
 }
 
 // Types a code into the code box as a keyboard-wedge reader does: the digits, then Enter.
@@ -65,13 +61,16 @@ class TestCaricoScarico : public QObject {
     // A product with a price in cents; returns its code.
     qint64 prodotto(const QString& descrizione, qint64 pezzi, qint64 centesimi,
                     const QString& codiceFornitore = {}) {
-        c->esegui(QStringLiteral("INSERT INTO Prodotti (prodotto, pezzi, prezzo, "
-                                 "codiceprodfornitore, categoria, colore, destinazione, "
-                                 "numerodimarticolo, marca) VALUES (?, ?, ?, ?, 'Scarpa', 'Nero', "
-                                 "'Donna', '38', 'Senza marca')"),
-                  {descrizione, pezzi, centesimi * 100,
-                   codiceFornitore.isEmpty() ? QVariant() : QVariant(codiceFornitore)});
-        return c->valore(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+        DatiProva::Prodotto p(descrizione);
+        p.pezzi(pezzi).prezzo(Denaro::daCentesimi(centesimi));
+        if (!codiceFornitore.isEmpty())
+            p.testo(QStringLiteral("codiceprodfornitore"), codiceFornitore);
+        return p.testo(QStringLiteral("categoria"), QStringLiteral("Scarpa"))
+            .testo(QStringLiteral("colore"), QStringLiteral("Nero"))
+            .testo(QStringLiteral("destinazione"), QStringLiteral("Donna"))
+            .testo(QStringLiteral("numerodimarticolo"), QStringLiteral("38"))
+            .testo(QStringLiteral("marca"), QStringLiteral("Senza marca"))
+            .scrivi(*c);
     }
     qint64 pezzi(qint64 codice) {
         return c->valore(QStringLiteral("SELECT pezzi FROM Prodotti WHERE codice = ?"), {codice})
@@ -523,22 +522,16 @@ private slots:
         const qint64 p = prodotto(QStringLiteral("Sneaker"), 3, 8990);
         MDIForm1 m;
         bool fatto = false;
-        QTimer::singleShot(0, this, [&] {
-            [&] {
-                QWidget* w = nullptr;
-                QTRY_VERIFY((w = QApplication::activeModalWidget()) != nullptr);
-                QCOMPARE(w->objectName(), QStringLiteral("CaricoScarico"));
-                QCOMPARE(w->windowTitle(), kScarico);
-                scansiona(w, Formato::codice(p));
-                QTest::keyClick(box(w, "Sconto"), Qt::Key_Return);
-                QTest::keyClick(box(w, "Abbuono"), Qt::Key_Return);
-                QCOMPARE(righe(w, "ListaImporti"), QStringList{QStringLiteral("89,90")});
-                QCOMPARE(trova<QLabel>(w, "Totale")->text(), QStringLiteral("89,90"));
-                fatto = true;
-                trova<QAction>(w, "ID_Uscita")->trigger();
-            }();
-            // A failed step must not leave the modal loop running.
-            if (QWidget* w = QApplication::activeModalWidget()) w->close();
+        Controlli::suModale([&](QWidget* w) {
+            QCOMPARE(w->objectName(), QStringLiteral("CaricoScarico"));
+            QCOMPARE(w->windowTitle(), kScarico);
+            scansiona(w, Formato::codice(p));
+            QTest::keyClick(box(w, "Sconto"), Qt::Key_Return);
+            QTest::keyClick(box(w, "Abbuono"), Qt::Key_Return);
+            QCOMPARE(righe(w, "ListaImporti"), QStringList{QStringLiteral("89,90")});
+            QCOMPARE(trova<QLabel>(w, "Totale")->text(), QStringLiteral("89,90"));
+            fatto = true;
+            trova<QAction>(w, "ID_Uscita")->trigger();
         });
         m.Esegui(QStringLiteral("ID_Scarico"));
         QVERIFY(fatto);

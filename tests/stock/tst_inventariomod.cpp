@@ -1,3 +1,4 @@
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -13,15 +14,13 @@
 #include "data/Schema.h"
 #include "shell/MDIForm1.h"
 #include "stock/InventarioMOD.h"
+#include "support/Controlli.h"
+#include "support/DatiProva.h"
 #include "support/Fixture.h"
 
 namespace {
-template <class T>
-T* trova(QWidget* w, const char* nome) {
-    T* t = w->findChild<T*>(QString::fromLatin1(nome));
-    if (!t) qFatal("manca %s", nome);
-    return t;
-}
+using Controlli::trova;
+
 QString testo(QWidget* w, const char* nome) {
     return trova<QLineEdit>(w, nome)->text();
 }
@@ -34,24 +33,32 @@ class TestInventarioMOD : public QObject {
     qint64 rossi = 0;
     qint64 bianchi = 0;
 
-    qint64 fornitore(const QString& cognome) {
-        c->esegui(QStringLiteral("INSERT INTO Incaricati (Cognome) VALUES (?)"), {cognome});
-        return c->valore(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
-    }
+    qint64 fornitore(const QString& cognome) { return DatiProva::Fornitore(cognome).scrivi(*c); }
     qint64 prodotto(qint64 fornitore, const QString& anno, const QString& stagione, qint64 pezzi,
                     qint64 centesimiAcquisto) {
-        c->esegui(QStringLiteral("INSERT INTO Prodotti (prodotto, marca, fornitore, annomagazzino, "
-                                 "stagione, pezzi, prezzoacquisto) VALUES ('Articolo', 'Marca', ?, "
-                                 "?, ?, ?, ?)"),
-                  {fornitore, anno, stagione, pezzi, centesimiAcquisto * 100});
-        return c->valore(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+        return DatiProva::Prodotto(QStringLiteral("Articolo"))
+            .testo(QStringLiteral("marca"), QStringLiteral("Marca"))
+            .fornitore(fornitore)
+            .testo(QStringLiteral("annomagazzino"), anno)
+            .testo(QStringLiteral("stagione"), stagione)
+            .pezzi(pezzi)
+            .prezzoAcquisto(Denaro::daCentesimi(centesimiAcquisto))
+            .scrivi(*c);
     }
     void movimenti(qint64 codice, const QString& tipo, int quanti, qint64 centesimi) {
         for (int i = 0; i < quanti; ++i)
-            c->esegui(
-                QStringLiteral("INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello) "
-                               "VALUES ('2026-11-0' || ?, ?, ?, ?, 'Articolo')"),
-                {1 + i % 9, tipo, centesimi * 100, codice});
+            DatiProva::Movimento(codice, tipo)
+                .importo(Denaro::daCentesimi(centesimi))
+                .data(QDate(2026, 11, 1 + i % 9))
+                .modello(QStringLiteral("Articolo"))
+                .scrivi(*c);
+    }
+    // The window with both its grids' models under the model tester.
+    static void inEsame(InventarioMOD& w) {
+        for (const char* g : {"GrigliaProdotti", "GrigliaVendite"})
+            new QAbstractItemModelTester(trova<QTableView>(&w, g)->model(),
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                         &w);
     }
     void scegli(InventarioMOD& w, const QString& cognome) {
         auto* lista = trova<QComboBox>(&w, "Fornitore");
@@ -147,6 +154,7 @@ private slots:
         movimenti(p, QStringLiteral("Scarico"), venduti, 2000);
         movimenti(p, QStringLiteral("Carico"), 5, 0);
         InventarioMOD w;
+        inEsame(w);
         w.show();
         scegli(w, QStringLiteral("Rossi"));
         QCOMPARE(testo(&w, "CodiceFornitore"), QString::number(rossi));
@@ -214,6 +222,7 @@ private slots:
             prodotto(rossi, QStringLiteral("2026"), QStringLiteral("Saldi"), 2, 1000);
         movimenti(fuoriLista, QStringLiteral("Scarico"), 4, 5000);
         InventarioMOD w;
+        inEsame(w);
         w.show();
         auto* stagioni = trova<QComboBox>(&w, "Stagione");
         stagioni->setCurrentIndex(stagioni->findText(stagione));

@@ -1,3 +1,4 @@
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
@@ -12,6 +13,7 @@
 #include "data/Schema.h"
 #include "shell/MDIForm1.h"
 #include "stock/InventarioVIS.h"
+#include "support/DatiProva.h"
 #include "support/Fixture.h"
 
 class TestInventarioVIS : public QObject {
@@ -22,10 +24,11 @@ class TestInventarioVIS : public QObject {
 
     qint64 movimento(const QString& data, const QString& tipo, qint64 importo,
                      const QString& modello) {
-        c->esegui(QStringLiteral("INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello) "
-                                 "VALUES (?, ?, ?, ?, ?)"),
-                  {data, tipo, importo, prodotto, modello});
-        return c->valore(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+        return DatiProva::Movimento(prodotto, tipo)
+            .data(QDate::fromString(data, Qt::ISODate))
+            .importo(Denaro::daGrezzo(importo))
+            .modello(modello)
+            .scrivi(*c);
     }
     QVariant campo(qint64 id, const QString& nome) {
         return c->valore(QStringLiteral("SELECT \"%1\" FROM Operazioni WHERE ID = ?").arg(nome),
@@ -34,6 +37,11 @@ class TestInventarioVIS : public QObject {
     qint64 pezzi() {
         return c->valore(QStringLiteral("SELECT pezzi FROM Prodotti WHERE codice = ?"), {prodotto})
             .toLongLong();
+    }
+    // The log's model under the model tester for the life of the window.
+    static void inEsame(InventarioVIS& w) {
+        new QAbstractItemModelTester(w.griglia()->model(),
+                                     QAbstractItemModelTester::FailureReportingMode::QtTest, &w);
     }
     // Types into a cell as a user does: the editor opened on the cell, the text, Enter.
     static void scrivi(QTableView* g, int riga, int colonna, const QString& testo) {
@@ -60,8 +68,7 @@ private slots:
         c = std::make_unique<Connessione>(Archivio());
         c->esegui(QStringLiteral("DELETE FROM Operazioni"));
         c->esegui(QStringLiteral("DELETE FROM Prodotti"));
-        c->esegui(QStringLiteral("INSERT INTO Prodotti (prodotto, pezzi) VALUES ('Mocassino', 4)"));
-        prodotto = c->valore(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+        prodotto = DatiProva::Prodotto(QStringLiteral("Mocassino")).pezzi(4).scrivi(*c);
     }
     void cleanup() {
         c.reset();
@@ -121,6 +128,7 @@ private slots:
 
     void tabellaVuota() {
         InventarioVIS w;
+        inEsame(w);
         w.show();
         QCOMPARE(w.griglia()->model()->rowCount(), 0);
         QCOMPARE(w.griglia()->model()->columnCount(), 6);
@@ -165,6 +173,7 @@ private slots:
         const QString nome = Schema::tabella(QStringLiteral("Operazioni"))->campi.at(colonna).nome;
         const QVariant prima = campo(id, nome);
         InventarioVIS w;
+        inEsame(w);
         w.show();
         if (!messaggio.isEmpty()) Fixture::dialoghi().answerMessage(MsgResult::Ok);
         scrivi(w.griglia(), 0, colonna, testo);
@@ -186,6 +195,7 @@ private slots:
         const qint64 nuovo = movimento(QStringLiteral("2026-12-15"), QStringLiteral("Scarico"),
                                        899000, QStringLiteral("Mocassino"));
         InventarioVIS w;
+        inEsame(w);
         w.show();
         QTableView* g = w.griglia();
         g->setCurrentIndex(g->model()->index(0, 2));

@@ -15,6 +15,8 @@
 #include "data/Schema.h"
 #include "stock/CaricoScarico.h"
 #include "stock/LettoreSeriale.h"
+#include "support/Controlli.h"
+#include "support/DatiProva.h"
 #include "support/Fixture.h"
 
 namespace {
@@ -72,7 +74,7 @@ private:
 };
 
 QLineEdit* box(QWidget* w, const char* nome) {
-    return w->findChild<QLineEdit*>(QString::fromLatin1(nome));
+    return Controlli::casella(w, nome);
 }
 }  // namespace
 
@@ -82,9 +84,7 @@ class TestLettoreSeriale : public QObject {
     std::unique_ptr<Connessione> c;
 
     qint64 prodotto(const QString& descrizione, qint64 pezzi) {
-        c->esegui(QStringLiteral("INSERT INTO Prodotti (prodotto, pezzi, prezzo) VALUES (?, ?, ?)"),
-                  {descrizione, pezzi, 250000});
-        return c->valore(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+        return DatiProva::Prodotto(descrizione).pezzi(pezzi).prezzo(Denaro::daEuro(25)).scrivi(*c);
     }
     std::unique_ptr<CaricoScarico> finestra() {
         auto w = std::make_unique<CaricoScarico>();

@@ -7,6 +7,7 @@
 
 #include "core/Applicazione.h"
 #include "core/Impostazioni.h"
+#include "widgets/QtInteraction.h"
 
 namespace Fixture {
 
@@ -41,6 +42,7 @@ void preparaApplicazione() {
     auto seam = std::make_unique<ScriptedInteraction>();
     gDialoghi = seam.get();
     installInteraction(std::move(seam));
+    segnalaErroriDati();
     Orologio::fissa(adesso());
     QDir::setCurrent(cartella());
 }

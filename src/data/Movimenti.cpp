@@ -1,0 +1,69 @@
+#include "data/Movimenti.h"
+
+#include "core/Applicazione.h"
+#include "core/Formato.h"
+#include "data/Connessione.h"
+#include "data/Istantanea.h"
+#include "data/ModelloFinestra.h"
+#include "data/Motore.h"
+
+QString testoTipo(TipoMovimento tipo) {
+    return tipo == TipoMovimento::Carico ? QStringLiteral("Carico") : QStringLiteral("Scarico");
+}
+
+EsitoPezzi regolaGiacenza(const Pezzi& pezzi, qint64 giacenza) {
+    if (pezzi.quanti < 1) return {0, giacenza};
+    if (pezzi.tipo == TipoMovimento::Carico) return {pezzi.quanti, giacenza + pezzi.quanti};
+    if (giacenza <= 0) return {0, 0};
+    const qint64 escono = std::min(pezzi.quanti, giacenza);
+    return {escono, giacenza - escono};
+}
+
+Pezzi pezziAlBanco(bool caricamento, qint64 quanti, Denaro prezzo, Denaro abbuono) {
+    if (caricamento) return {TipoMovimento::Carico, quanti, Denaro()};
+    return {TipoMovimento::Scarico, quanti, prezzo - abbuono};
+}
+
+EsitoPezzi registraPezzi(const Transazione& transazione, qint64 codice, const Pezzi& pezzi) {
+    const Connessione& c = transazione.connessione();
+    qint64 giacenza = 0;
+    QVariant modello;
+    {
+        Motore::Passo q(c, QStringLiteral("SELECT pezzi, prodotto FROM Prodotti WHERE codice = ?"),
+                        {codice});
+        if (!q.avanti())
+            throw Errore(3021, QStringLiteral("Il prodotto %1 non è più in archivio")
+                                   .arg(Formato::codice(codice)));
+        giacenza = q.intero(0);
+        modello = q.valore(1);
+    }
+    const EsitoPezzi esito = regolaGiacenza(pezzi, giacenza);
+    if (esito.movimenti > 0) {
+        const QVariantList valori{Orologio::oggi().toString(Qt::ISODate), testoTipo(pezzi.tipo),
+                                  pezzi.importo.grezzo(), codice, modello};
+        for (qint64 i = 0; i < esito.movimenti; ++i) {
+            Motore::Passo q(c,
+                            QStringLiteral("INSERT INTO Operazioni (Data, Tipo, Importo, Codice, "
+                                           "Modello) VALUES (?, ?, ?, ?, ?)"),
+                            valori);
+            q.avanti();
+        }
+    }
+    if (esito.giacenza != giacenza) {
+        Motore::Passo q(c, QStringLiteral("UPDATE Prodotti SET pezzi = ? WHERE codice = ?"),
+                        {esito.giacenza, codice});
+        q.avanti();
+    }
+    return esito;
+}
+
+void movimentiDelProdotto(ModelloGriglia& griglia, qint64 codice, TipoMovimento tipo) {
+    // The columns take their headers from the fields' names.
+    griglia.imposta(QStringLiteral("SELECT Data, Importo FROM Operazioni WHERE Codice = ? AND "
+                                   "Tipo = ? ORDER BY ID"),
+                    {codice, testoTipo(tipo)});
+}
+
+void apriRegistroMovimenti(ModelloFinestra& griglia) {
+    griglia.apri(QStringLiteral("Operazioni"), {}, QStringLiteral("Data DESC, rowid DESC"));
+}

@@ -1,0 +1,144 @@
+#include "core/Applicazione.h"
+#include "data/Connessione.h"
+#include "data/Movimenti.h"
+#include "data/Schema.h"
+#include "support/DatiProva.h"
+#include "support/Fixture.h"
+
+Q_DECLARE_METATYPE(TipoMovimento)
+
+// Recording pieces of a product: the stock rule on its own, then the one function the card's
+// auto-load and the counter both use.
+class TestMovimenti : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Connessione> c;
+
+    qint64 pezzi(qint64 codice) {
+        return c->valore(QStringLiteral("SELECT pezzi FROM Prodotti WHERE codice = ?"), {codice})
+            .toLongLong();
+    }
+    // Movements as "Data Tipo Importo Codice Modello".
+    QStringList movimenti() {
+        QStringList m;
+        QSqlQuery q = c->esegui(QStringLiteral(
+            "SELECT Data, Tipo, Importo, Codice, Modello FROM Operazioni ORDER BY ID"));
+        while (q.next())
+            m << QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                          q.value(3).toString(), q.value(4).toString());
+        return m;
+    }
+
+private slots:
+    void initTestCase() {
+        Fixture::azzera();
+        Schema::CreaArchivi();
+    }
+    void init() {
+        c = std::make_unique<Connessione>(Archivio());
+        c->esegui(QStringLiteral("DELETE FROM Prodotti"));
+        c->esegui(QStringLiteral("DELETE FROM Operazioni"));
+    }
+    void cleanup() {
+        c.reset();
+        VERIFICA_DIALOGHI();
+    }
+
+    // Which type, what amount and what stock afterwards, with no window and no file.
+    void regola_data() {
+        QTest::addColumn<bool>("caricamento");
+        QTest::addColumn<qint64>("giacenza");
+        QTest::addColumn<qint64>("quanti");
+        QTest::addColumn<TipoMovimento>("tipo");
+        QTest::addColumn<qint64>("importo");  // ten-thousandths, price 100.00 less 5.00
+        QTest::addColumn<qint64>("movimenti");
+        QTest::addColumn<qint64>("dopo");
+        const auto r = [](const char* nome, bool carico, qint64 prima, qint64 n, qint64 mov,
+                          qint64 dopo) {
+            QTest::newRow(nome) << carico << prima << n
+                                << (carico ? TipoMovimento::Carico : TipoMovimento::Scarico)
+                                << (carico ? qint64(0) : qint64(950000)) << mov << dopo;
+        };
+        r("vendita di uno", false, 5, 1, 1, 4);
+        r("vendita di 3 con 2 in giacenza", false, 2, 3, 2, 0);
+        r("vendita con giacenza zero", false, 0, 1, 0, 0);
+        r("vendita con giacenza negativa", false, -2, 1, 0, 0);
+        r("vendita di tutta la giacenza", false, 3, 3, 3, 0);
+        r("carico di 3", true, 4, 3, 3, 7);
+        r("carico su giacenza negativa", true, -1, 1, 1, 0);
+        r("carico di zero pezzi", true, 5, 0, 0, 5);
+        r("vendita di zero pezzi con giacenza negativa", false, -2, 0, 0, -2);
+        r("pezzi negativi", true, 5, -3, 0, 5);
+        r("carico grande", true, 0, 99999, 99999, 99999);
+    }
+    void regola() {
+        QFETCH(bool, caricamento);
+        QFETCH(qint64, giacenza);
+        QFETCH(qint64, quanti);
+        QFETCH(TipoMovimento, tipo);
+        QFETCH(qint64, importo);
+        QFETCH(qint64, movimenti);
+        QFETCH(qint64, dopo);
+        const Pezzi p = pezziAlBanco(caricamento, quanti, Denaro::daEuro(100), Denaro::daEuro(5));
+        QCOMPARE(p.tipo, tipo);
+        QCOMPARE(p.importo.grezzo(), importo);
+        QCOMPARE(p.quanti, quanti);
+        QCOMPARE(regolaGiacenza(p, giacenza), (EsitoPezzi{movimenti, dopo}));
+    }
+
+    void registraNellaTransazione() {
+        const qint64 a = DatiProva::Prodotto(QStringLiteral("Stivale")).pezzi(2).scrivi(*c);
+        {
+            Transazione t(*c);
+            const EsitoPezzi e =
+                registraPezzi(t, a, {TipoMovimento::Scarico, 3, Denaro::daCentesimi(8990)});
+            QCOMPARE(e, (EsitoPezzi{2, 0}));
+            t.conferma();
+        }
+        QCOMPARE(pezzi(a), 0);
+        // Dated today, with the product's description as stored.
+        QCOMPARE(movimenti(),
+                 QStringList(2, QStringLiteral("2026-12-15 Scarico 899000 %1 Stivale").arg(a)));
+
+        // Left without conferma(), nothing of it stays.
+        {
+            Transazione t(*c);
+            registraPezzi(t, a, {TipoMovimento::Carico, 4, Denaro()});
+            QCOMPARE(pezzi(a), 4);
+        }
+        QCOMPARE(pezzi(a), 0);
+        QCOMPARE(movimenti().size(), 2);
+    }
+
+    void prodottoScomparso() {
+        Transazione t(*c);
+        try {
+            registraPezzi(t, 4242, {TipoMovimento::Carico, 1, Denaro()});
+            QFAIL("nessun errore");
+        } catch (const Errore& e) {
+            QCOMPARE(e.numero(), 3021);
+            QVERIFY(e.descrizione().contains(QStringLiteral("04242")));
+        }
+        QVERIFY(movimenti().isEmpty());
+    }
+
+    // A failure on one piece takes the pieces before it back with the transaction.
+    void guastoAMeta() {
+        const qint64 a = DatiProva::Prodotto(QStringLiteral("Camicia")).pezzi(5).scrivi(*c);
+        c->esegui(QStringLiteral(
+            "CREATE TRIGGER guasto BEFORE INSERT ON Operazioni WHEN (SELECT count(*) FROM "
+            "Operazioni) >= 2 BEGIN SELECT RAISE(ABORT, 'guasto simulato'); END"));
+        {
+            Transazione t(*c);
+            QVERIFY_THROWS_EXCEPTION(
+                Errore, registraPezzi(t, a, {TipoMovimento::Carico, 3, Denaro::daEuro(20)}));
+        }
+        c->esegui(QStringLiteral("DROP TRIGGER guasto"));
+        QCOMPARE(pezzi(a), 5);
+        QVERIFY(movimenti().isEmpty());
+    }
+};
+
+CALZORIA_TEST_MAIN(TestMovimenti)
+#include "tst_movimenti.moc"
