@@ -113,7 +113,9 @@ CampiProdotto::CampiProdotto(QWidget* parent) : QWidget(parent) {
     annoMagazzino->setAlignment(Qt::AlignCenter);
     annoMagazzino->installEventFilter(this);
     colore = lista(QStringLiteral("colore"), QStringLiteral("COLORE"), this);
-    pezzi = casella(QStringLiteral("pezzi"), QStringLiteral("NUMERO PEZZI"), this);
+    // Five digits at most, like the counter's box: a barcode scanned here by mistake must not
+    // become a million loadings.
+    pezzi = casella(QStringLiteral("pezzi"), QStringLiteral("NUMERO PEZZI"), this, 5);
     pezzi->setAlignment(Qt::AlignCenter);
     QFont grande = pezzi->font();
     grande.setBold(true);

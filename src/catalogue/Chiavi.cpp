@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -205,6 +206,9 @@ void Chiavi::aggiornadatiprodotto() {
 }
 
 void Chiavi::AggiornaGriglieCaricoScarico() {
+    // What is waiting runs first (the fields just shown get painted); the user's own input
+    // waits, so that no other command runs in the middle of this one.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     griglie_->aggiorna(codiceNellaCasella());
 }
 
@@ -285,7 +289,11 @@ void Chiavi::Inserisci() {
                      MsgButtons::YesNo) != MsgResult::Yes)
         return;
     try {
-        if (prodotti_->conteggio() != 0) Ultimo();  // also stores the current product's edits
+        if (prodotti_->conteggio() != 0) {
+            Ultimo();  // also stores the current product's edits
+            // An edit that could not be stored has been told once; the card stays on it.
+            if (prodotti_->inModifica()) return;
+        }
         prodotti_->aggiungiNuovo();
         if (!prodotti_->nuovoRecord()) return;  // the pending edit could not be stored
         statoInserimento(true);
@@ -306,13 +314,37 @@ void Chiavi::Conferma() {
                      MsgButtons::Ok);
         return;
     }
+    // Nothing is written unless every field can be stored as typed: the card stays in
+    // insertion with what was typed, so that the value can be put right.
+    const QString testoPezzi = campi_->pezzi->text().trimmed();
+    const std::optional<qint64> numeroPezzi =
+        testoPezzi.isEmpty() ? std::optional<qint64>(0) : Formato::leggiIntero(testoPezzi);
+    if (!numeroPezzi || *numeroPezzi < 0 || *numeroPezzi > kMassimoPezzi) {
+        ui().message(this, MsgIcon::Exclamation, titoloApplicazione(),
+                     QStringLiteral("Il campo NUMERO PEZZI deve contenere un numero intero da 0 a "
+                                    "%1. Il prodotto non è stato inserito.")
+                         .arg(kMassimoPezzi),
+                     MsgButtons::Ok);
+        campi_->pezzi->setFocus();
+        campi_->pezzi->selectAll();
+        return;
+    }
+    if (QWidget* campo = legame_->primoNonValido()) {
+        ui().message(this, MsgIcon::Exclamation, titoloApplicazione(),
+                     QStringLiteral("Il valore del campo %1 non è valido. Il prodotto non è stato "
+                                    "inserito: correggere il valore e confermare di nuovo.")
+                         .arg(campo->accessibleName().trimmed()),
+                     MsgButtons::Ok);
+        campo->setFocus();
+        return;
+    }
+
     // What the user typed, to put back should the store fail.
     QList<QPair<QWidget*, QString>> digitato;
     for (QWidget* w : campi_->tutti())
         if (w != campi_->codice) digitato.append({w, CampiProdotto::testo(w)});
-    // The auto-load: the pieces typed, each loaded at the purchase price typed. A box that
-    // does not hold a number loads nothing.
-    const qint64 pezzi = Formato::leggiIntero(campi_->pezzi->text().trimmed()).value_or(0);
+    // The auto-load: the pieces typed, each loaded at the purchase price typed.
+    const qint64 pezzi = *numeroPezzi;
     const Denaro prezzoAcquisto =
         Formato::leggiEuro(campi_->prezzoAcquisto->text()).value_or(Denaro());
 

@@ -28,6 +28,9 @@ class Transazione;
 class Chiavi : public FinestraDati {
     Q_OBJECT
 public:
+    // "NUMERO PEZZI" holds five digits at most; a new product's pieces are 0 to this.
+    static constexpr qint64 kMassimoPezzi = 99999;
+
     // Opens its own connections to both database files; throws Errore when it cannot.
     explicit Chiavi(QWidget* parent = nullptr);
     ~Chiavi() override;

@@ -168,6 +168,7 @@ void FotoProdotto::EsportaImmagine() {
         emit finito();
     } catch (const Errore& e) {
         tornaAllaCartella();
+        emit finito();  // the focus goes back to the card also when the picture was not saved
         SegnalaErrore(e, window());
     }
 }

@@ -125,6 +125,17 @@ void Serch::OK() {
     try {
         const Tabella* prodotti = Schema::tabella(QStringLiteral("Prodotti"));
         const Campo& campo = prodotti->campi.at(campo_->currentIndex());
+        // A code is a number: a word typed there is the user's slip, not a failure.
+        if (campo.nome.toUpper() == QStringLiteral("CODICE") &&
+            !Formato::leggiIntero(parola.trimmed())) {
+            ui().message(this, MsgIcon::Exclamation, titoloApplicazione(),
+                         QStringLiteral("Il codice del prodotto è un numero: scrivere soltanto "
+                                        "cifre, ad esempio 42."),
+                         MsgButtons::Ok);
+            testo_->setFocus();
+            testo_->selectAll();
+            return;
+        }
         RecordSet& rs = scheda_->prodotti();
         trovaProdotto(rs, campo, parola, successivo_->isChecked());
         if (rs.nessunaCorrispondenza()) {

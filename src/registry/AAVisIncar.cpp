@@ -11,8 +11,8 @@
 
 #include "core/Applicazione.h"
 #include "core/Errori.h"
-#include "core/Formato.h"
 #include "data/Connessione.h"
+#include "data/Fornitori.h"
 #include "data/Istantanea.h"
 
 AAVisIncar::AAVisIncar(QWidget* parent)
@@ -86,12 +86,7 @@ void AAVisIncar::showEvent(QShowEvent* evento) {
 void AAVisIncar::carica() {
     try {
         const Connessione archivio(Archivio());
-        // The code is a bound value; a text that is no number matches no supplier.
-        const std::optional<qint64> codice = Formato::leggiIntero(codice_.trimmed());
-        const QVariant valore = codice ? QVariant(*codice) : QVariant(codice_);
-        const Istantanea fornitore(
-            archivio, QStringLiteral("SELECT * FROM Incaricati WHERE CodiceIncaricato = ?"),
-            {valore});
+        const Istantanea fornitore = Fornitori::perCodice(archivio, codice_);
         for (auto it = campi_.cbegin(); it != campi_.cend(); ++it) {
             const QVariant v =
                 fornitore.conteggio() > 0 ? fornitore.valore(0, it.key()) : QVariant();

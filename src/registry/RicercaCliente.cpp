@@ -16,6 +16,7 @@
 #include "core/Errori.h"
 #include "core/Interaction.h"
 #include "data/Connessione.h"
+#include "data/Fornitori.h"
 #include "data/Istantanea.h"
 
 namespace {
@@ -33,23 +34,10 @@ constexpr Colonna kColonne[] = {
 };
 constexpr int kNumeroColonne = 9;
 
-// The first nine fields of Incaricati, in their stored order.
-const QString kCampi = QStringLiteral(
-    "Cognome, Nome, CodiceIncaricato, Indirizzo, Citta, CAP, Provincia, Telefono, IVAFiscale");
-
-// A LIKE pattern for "begins with", the typed text taken literally; with ESCAPE '\'.
-QString motivoInizia(const QString& testo) {
-    QString p = testo.toLower();
-    p.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    p.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    p.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return p + QLatin1Char('%');
-}
-
 }  // namespace
 
 RicercaCliente::RicercaCliente(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("RicercaCliente"));
     archivio_ = std::make_unique<Connessione>(Archivio());
 
@@ -97,7 +85,8 @@ RicercaCliente::RicercaCliente(QWidget* parent)
                          ? twip(c.twipFissi)
                          : fontMetrics().horizontalAdvance(QString::fromUtf8(c.intestazione)) +
                                twip(c.twipInPiu);
-    resize(std::min(larghezza + 40, 1200), twip(6000));
+    // A fixed dialog: the grid's columns have their own widths, so nothing to gain by resizing.
+    setFixedSize(std::min(larghezza + 40, 1200), twip(6000));
 }
 
 RicercaCliente::~RicercaCliente() {
@@ -159,30 +148,12 @@ void RicercaCliente::QuerySQL() {
     try {
         const QString cognome = cognome_->text();
         const QString nome = nome_->text();
-        const QString select =
-            QStringLiteral("SELECT ") + kCampi + QStringLiteral(" FROM Incaricati");
-        const QString ordine = QStringLiteral(" ORDER BY minuscole(Cognome), minuscole(Nome)");
-        // Each filter is a prefix, compared without regard to case; the typed text is a bound
-        // value, never part of the query.
-        if (!cognome.isEmpty() && nome.isEmpty()) {
-            ultima_ = {
-                select + QStringLiteral(" WHERE minuscole(Cognome) LIKE ? ESCAPE '\\'") + ordine,
-                {motivoInizia(cognome)}};
-        } else if (cognome.isEmpty() && !nome.isEmpty()) {
-            ultima_ = {
-                select + QStringLiteral(" WHERE minuscole(Nome) LIKE ? ESCAPE '\\'") + ordine,
-                {motivoInizia(nome)}};
-        } else if (!cognome.isEmpty() && !nome.isEmpty()) {
-            ultima_ = {select +
-                           QStringLiteral(" WHERE minuscole(Cognome) LIKE ? ESCAPE '\\' AND "
-                                          "minuscole(Nome) LIKE ? ESCAPE '\\'") +
-                           ordine,
-                       {motivoInizia(cognome), motivoInizia(nome)}};
-        }
         // Both boxes empty: the previous search again; none yet, the header only.
+        if (!cognome.isEmpty() || !nome.isEmpty()) ultima_ = {cognome, nome};
         if (!ultima_) return Griglia();
 
-        const Istantanea risultato(*archivio_, ultima_->first, ultima_->second);
+        const Istantanea risultato =
+            Fornitori::perInizio(*archivio_, ultima_->first, ultima_->second);
         if (risultato.conteggio() == 0) {
             Griglia();
             cognome_->clear();

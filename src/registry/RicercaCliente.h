@@ -41,8 +41,8 @@ private:
     QLineEdit* cognome_ = nullptr;
     QLineEdit* nome_ = nullptr;
     QToolButton* chiudi_ = nullptr;
-    // The last query run: its wording (fixed in the code) and its bound values.
-    std::optional<std::pair<QString, QVariantList>> ultima_;
+    // The filters of the last search run: surname and second name.
+    std::optional<std::pair<QString, QString>> ultima_;
     QString scelto_;
     bool attivato_ = false;
 };

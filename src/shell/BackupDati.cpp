@@ -154,6 +154,10 @@ BackupDati::BackupDati(QWidget* parent)
     layout->addLayout(riga);
     layout->addSpacing(8);
     layout->addWidget(Uscita_, 0, Qt::AlignRight);
+    // The four picture buttons side by side, all of one size.
+    QSize lato;
+    for (QToolButton* b : std::as_const(pulsanti_)) lato = lato.expandedTo(b->sizeHint());
+    for (QToolButton* b : std::as_const(pulsanti_)) b->setFixedSize(lato);
     setFixedSize(sizeHint().expandedTo(QSize(twip(6600), 0)));
     if (QScreen* schermo = QGuiApplication::primaryScreen())
         move(schermo->geometry().center() - rect().center());
@@ -169,7 +173,6 @@ QToolButton* BackupDati::pulsante(const char* nome, const QString& caption,
     b->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icona)));
     b->setIconSize(QSize(32, 32));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setMinimumWidth(twip(1500));
     pulsanti_ << b;
     return b;
 }

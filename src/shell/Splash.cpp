@@ -131,6 +131,7 @@ Splash::Splash(QWidget* parent, bool avvio)
     Timer1_->setObjectName(QStringLiteral("Timer1"));
     Timer1_->setSingleShot(true);
     Timer1_->setInterval(5000);
+    Timer1_->setTimerType(Qt::PreciseTimer);  // five seconds, not a few percent less
     connect(Timer1_, &QTimer::timeout, this, &QDialog::accept);
 }
 

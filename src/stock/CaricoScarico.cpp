@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "core/Applicazione.h"
 #include "core/Errori.h"
@@ -92,7 +93,7 @@ class CaricoScarico::Occupato {
 public:
     explicit Occupato(CaricoScarico* w) : w_(w) { ++w_->occupato_; }
     ~Occupato() {
-        if (--w_->occupato_ == 0 && !w_->codiciInAttesa_.isEmpty())
+        if (--w_->occupato_ == 0 && w_->codiciDaSmaltire())
             QTimer::singleShot(0, w_, &CaricoScarico::smaltisciCodici);
     }
     Occupato(const Occupato&) = delete;
@@ -164,6 +165,10 @@ void CaricoScarico::creaControlli() {
     // A code changed by hand after a look-up no longer names the product shown.
     connect(codice_, &QLineEdit::textEdited, this, [this] {
         if (prodotto_) dimenticaProdotto();
+    });
+    // An entry put right (or emptied) may be warned about again once it goes wrong again.
+    connect(codice_, &QLineEdit::textChanged, this, [this](const QString& testo) {
+        if (testo.trimmed().isEmpty() || numerico(testo)) erratoSegnalato_ = false;
     });
 
     pulisci_ = new QToolButton(this);
@@ -275,12 +280,17 @@ void CaricoScarico::CercaProdotto(int tasto, Qt::KeyboardModifiers modificatori)
     const QString testo = codice_->text();
     if (testo.trimmed().isEmpty()) return;
     if (!numerico(testo)) {
-        if (invio(tasto) || !tastoDiCorrezione(tasto, modificatori)) {
-            Occupato o(this);
-            messaggio(QStringLiteral("Codice prodotto errato. Non è possibile eseguire nessuna "
-                                     "operazione."),
-                      MsgIcon::Error, MsgButtons::Ok, this);
+        if (!invio(tasto) && tastoDiCorrezione(tasto, modificatori)) return;
+        // One message for a wrong entry, not one a keystroke; Enter on it again only beeps.
+        if (erratoSegnalato_) {
+            if (invio(tasto)) ui().beep();
+            return;
         }
+        erratoSegnalato_ = true;
+        Occupato o(this);
+        messaggio(QStringLiteral("Codice prodotto errato. Non è possibile eseguire nessuna "
+                                 "operazione."),
+                  MsgIcon::Error, MsgButtons::Ok, this);
         return;
     }
     if (!invio(tasto)) return;
@@ -343,30 +353,44 @@ void CaricoScarico::EseguiMovimento() {
 
     // A count left in the box after "N. Pezzi" was switched off no longer counts.
     qint64 n = 1;
-    if (!abilitaPezzi_->isChecked())
+    if (!abilitaPezzi_->isChecked()) {
         pezzi_->clear();
-    else if (const auto letti = Formato::leggiIntero(pezzi_->text()))
+    } else if (const auto letti = Formato::leggiIntero(pezzi_->text())) {
+        if (*letti < 1)
+            return rifiuta(pezzi_, QStringLiteral("Il numero dei pezzi deve essere almeno 1. "
+                                                  "Nessuna operazione è stata eseguita."));
         n = *letti;
-    else
+    } else {
         pezzi_->setText(QStringLiteral("1"));
+    }
+
+    std::optional<Denaro> sconto;
+    if (!sconto_->text().trimmed().isEmpty()) {
+        sconto = importo(sconto_->text());
+        if (!sconto)
+            sconto_->clear();
+        else if (*sconto < Denaro() || *sconto > Denaro::daEuro(100))
+            return rifiuta(sconto_, QStringLiteral("Lo sconto deve essere una percentuale da 0 a "
+                                                   "100. Nessuna operazione è stata eseguita."));
+    }
+    const Denaro scontato = sconto ? prodotto_->prezzo - prodotto_->prezzo.scalato(
+                                                             sconto->grezzo(), 100 * Denaro::kUnita)
+                                   : prodotto_->prezzo;
 
     Denaro abbuono;
     if (!abbuono_->text().trimmed().isEmpty()) {
         const std::optional<Denaro> a = importo(abbuono_->text());
-        if (!a) {
-            messaggio(QStringLiteral("L'abbuono deve essere un importo, ad esempio 5 oppure 2,50. "
-                                     "Nessuna operazione è stata eseguita."),
-                      MsgIcon::Exclamation, MsgButtons::Ok, this);
-            abbuono_->setFocus();
-            abbuono_->selectAll();
-            return;
-        }
+        if (!a)
+            return rifiuta(abbuono_,
+                           QStringLiteral("L'abbuono deve essere un importo, ad esempio 5 oppure "
+                                          "2,50. Nessuna operazione è stata eseguita."));
+        // An allowance never turns a sale into money paid out, nor raises the price.
+        if (*a < Denaro() || *a > std::max(scontato, Denaro()))
+            return rifiuta(abbuono_,
+                           QStringLiteral("L'abbuono deve essere compreso tra 0 e %1, il prezzo "
+                                          "dopo lo sconto. Nessuna operazione è stata eseguita.")
+                               .arg(Formato::euro(std::max(scontato, Denaro()))));
         abbuono = *a;
-    }
-    std::optional<Denaro> sconto;
-    if (!sconto_->text().trimmed().isEmpty()) {
-        sconto = importo(sconto_->text());
-        if (!sconto) sconto_->clear();
     }
 
     const Pezzi daRegistrare = pezziAlBanco(caricamento(), n, prodotto_->prezzo, abbuono);
@@ -385,12 +409,17 @@ void CaricoScarico::EseguiMovimento() {
         return;
     }
     // One line a piece on the running list; the discount shows there only.
-    Denaro riga = prodotto_->prezzo - abbuono;
-    if (sconto) riga -= prodotto_->prezzo.scalato(sconto->grezzo(), 100 * Denaro::kUnita);
+    const Denaro riga = scontato - abbuono;
     for (qint64 i = 0; i < esito.movimenti; ++i) lista_->aggiungi(pannelli_->prodotto(), riga);
     pannelli_->mostraPezzi(esito.giacenza);
     codice_->setEnabled(true);
     PulisciScheda();
+}
+
+void CaricoScarico::rifiuta(QLineEdit* casella, const QString& testo) {
+    messaggio(testo, MsgIcon::Exclamation, MsgButtons::Ok, this);
+    casella->setFocus();
+    casella->selectAll();
 }
 
 void CaricoScarico::PulisciScheda() {
@@ -423,6 +452,7 @@ void CaricoScarico::avviaLettore() {
     lettore_ = new LettoreSeriale(this);
     connect(lettore_, &LettoreSeriale::codiceLetto, this, &CaricoScarico::LeggiCodiceDaPorta);
     connect(lettore_, &LettoreSeriale::guasto, this, &CaricoScarico::segnalaLettore);
+    connect(lettore_, &LettoreSeriale::rigaScartata, this, &CaricoScarico::rigaScartata);
     lettore_->apri(porta);
 }
 
@@ -438,16 +468,64 @@ void CaricoScarico::segnalaLettore(const QString& testo) {
 
 void CaricoScarico::LeggiCodiceDaPorta(const QString& codice) {
     if (occupato_ > 0) {
-        codiciInAttesa_ << codice;
+        // While a message is on screen or pieces are being recorded, a code waits its turn;
+        // noise is only counted, and told once, so that a reader gone wild cannot queue a
+        // message for every line it sends.
+        if (!numerico(codice))
+            ++codiciNonValidi_;
+        else if (codiciInAttesa_.size() < kMassimoInAttesa)
+            codiciInAttesa_ << codice;
+        else
+            ++codiciPersi_;
         return;
     }
     codice_->setEnabled(true);
     codice_->setFocus();
     codice_->setText(codice);
+    erratoSegnalato_ = false;  // every code read is an entry of its own
     CercaProdotto(Qt::Key_Return);
 }
 
+void CaricoScarico::rigaScartata() {
+    // A line too long to be a code: noise, whatever its tail looks like.
+    if (occupato_ > 0) {
+        ++codiciNonValidi_;
+        return;
+    }
+    Occupato o(this);
+    messaggio(QStringLiteral("Codice prodotto errato. Non è possibile eseguire nessuna "
+                             "operazione."),
+              MsgIcon::Error, MsgButtons::Ok, this);
+}
+
+bool CaricoScarico::codiciDaSmaltire() const {
+    return !codiciInAttesa_.isEmpty() || codiciNonValidi_ > 0 || codiciPersi_ > 0;
+}
+
 void CaricoScarico::smaltisciCodici() {
+    if (occupato_ > 0 || !isVisible()) return;
+    if (codiciNonValidi_ > 0 || codiciPersi_ > 0) {
+        QStringList righe;
+        const int nonValidi = std::exchange(codiciNonValidi_, 0);
+        const int persi = std::exchange(codiciPersi_, 0);
+        if (nonValidi == 1)
+            righe << QStringLiteral("1 codice non valido ricevuto dal lettore");
+        else if (nonValidi > 1)
+            righe << QStringLiteral("%1 codici non validi ricevuti dal lettore").arg(nonValidi);
+        if (persi == 1)
+            righe << QStringLiteral(
+                "1 codice letto mentre la finestra era occupata non è stato "
+                "registrato: leggerlo di nuovo.");
+        else if (persi > 1)
+            righe << QStringLiteral(
+                         "%1 codici letti mentre la finestra era occupata non sono "
+                         "stati registrati: leggerli di nuovo.")
+                         .arg(persi);
+        // The codes waiting are read once this message is answered.
+        Occupato o(this);
+        messaggio(righe.join(QStringLiteral("\r\n")), MsgIcon::Exclamation, MsgButtons::Ok, this);
+        return;
+    }
     while (occupato_ == 0 && !codiciInAttesa_.isEmpty() && isVisible())
         LeggiCodiceDaPorta(codiciInAttesa_.takeFirst());
 }
@@ -455,5 +533,17 @@ void CaricoScarico::smaltisciCodici() {
 void CaricoScarico::done(int risultato) {
     if (lettore_) lettore_->chiudi();
     codiciInAttesa_.clear();
+    codiciNonValidi_ = 0;
+    codiciPersi_ = 0;
     QDialog::done(risultato);
+}
+
+void CaricoScarico::keyPressEvent(QKeyEvent* evento) {
+    // No control box: the window closes through "Uscita" only. Esc would take the running
+    // list of the day's pieces with it.
+    if (evento->matches(QKeySequence::Cancel)) {
+        evento->accept();
+        return;
+    }
+    QDialog::keyPressEvent(evento);
 }

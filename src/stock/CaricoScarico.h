@@ -38,8 +38,11 @@ public:
     void EseguiMovimento();
     // Empties the entry and the product panels and puts the focus back on the code box.
     void PulisciScheda();
-    // A code from the serial barcode reader: typed into the code box and confirmed.
+    // A code from the serial barcode reader: typed into the code box and confirmed. While
+    // the window is busy (a message on screen, pieces being recorded) codes wait, at most
+    // kMassimoInAttesa of them, and noise is counted and told once afterwards.
     void LeggiCodiceDaPorta(const QString& codice);
+    static constexpr int kMassimoInAttesa = 20;
 
     // The product looked up, if any.
     const std::optional<DatiProdotto>& prodotto() const { return prodotto_; }
@@ -48,6 +51,7 @@ public:
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
     void done(int risultato) override;
 
 private:
@@ -60,9 +64,13 @@ private:
     QByteArray leggiFoto(qint64 codice);
     void invioInPezzi();
     void invioInSconto();
+    // A value of the entry that cannot be recorded: says why and goes back to its box.
+    void rifiuta(QLineEdit* casella, const QString& testo);
     void dimenticaProdotto();
     void avviaLettore();
     void segnalaLettore(const QString& messaggio);
+    void rigaScartata();
+    bool codiciDaSmaltire() const;
     void smaltisciCodici();
 
     std::unique_ptr<Connessione> archivio_;
@@ -84,6 +92,9 @@ private:
     std::optional<DatiProdotto> prodotto_;
     int occupato_ = 0;
     QStringList codiciInAttesa_;
+    int codiciNonValidi_ = 0;
+    int codiciPersi_ = 0;
+    bool erratoSegnalato_ = false;
     bool lettoreAvviato_ = false;
     bool lettoreSegnalato_ = false;
 };

@@ -57,6 +57,7 @@ bool LettoreSeriale::apri(const QString& impostazione) {
 
 void LettoreSeriale::chiudi() {
     ricevuto_.clear();
+    scartaRiga_ = false;
     if (porta_.isOpen()) porta_.close();
 }
 
@@ -65,16 +66,35 @@ void LettoreSeriale::leggi() {
     qsizetype inizio = 0;
     for (qsizetype i = 0; i < ricevuto_.size(); ++i) {
         if (!fineRiga(ricevuto_.at(i))) continue;
-        const QString riga = QString::fromLatin1(ricevuto_.mid(inizio, i - inizio)).trimmed();
+        const qsizetype lunghezza = i - inizio;
+        const qsizetype da = inizio;
         inizio = i + 1;
+        if (scartaRiga_) {
+            // The end of a line already dropped for its length: its tail is no code either.
+            scartaRiga_ = false;
+            continue;
+        }
+        if (lunghezza > kMassimoRiga) {
+            emit rigaScartata();
+            if (!porta_.isOpen()) return;
+            continue;
+        }
+        const QString riga = QString::fromLatin1(ricevuto_.mid(da, lunghezza)).trimmed();
         // "OK" is a reader's answer to the greeting, never a product code.
         if (riga.isEmpty() || riga == QStringLiteral("OK")) continue;
         emit codiceLetto(riga);
         if (!porta_.isOpen()) return;  // the window closed it meanwhile
     }
     ricevuto_.remove(0, inizio);
-    // A line end that never comes (a wrong baud rate, noise) must not grow without end.
-    if (ricevuto_.size() > 4096) ricevuto_.clear();
+    // A line end that does not come in time (a wrong baud rate, noise): the line is dropped
+    // whole, up to its end, and the buffer never grows past the longest code.
+    if (ricevuto_.size() > kMassimoRiga) {
+        ricevuto_.clear();
+        if (!scartaRiga_) {
+            scartaRiga_ = true;
+            emit rigaScartata();
+        }
+    }
 }
 
 void LettoreSeriale::erroreDiPorta(QSerialPort::SerialPortError errore) {

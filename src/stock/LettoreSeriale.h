@@ -11,6 +11,9 @@
 class LettoreSeriale : public QObject {
     Q_OBJECT
 public:
+    // The longest line taken as a code; a supplier's article code is at most 100 characters.
+    static constexpr qsizetype kMassimoRiga = 128;
+
     explicit LettoreSeriale(QObject* parent = nullptr);
     ~LettoreSeriale() override;
 
@@ -27,6 +30,8 @@ public:
 signals:
     // One complete code, without its line end.
     void codiceLetto(const QString& codice);
+    // A line longer than any code was dropped whole (noise, or a wrong baud rate).
+    void rigaScartata();
     // The port could not be opened or stopped working; it is closed by then. Italian text.
     void guasto(const QString& messaggio);
 
@@ -38,5 +43,6 @@ private:
     QSerialPort porta_;
     QString percorso_;
     QByteArray ricevuto_;
+    bool scartaRiga_ = false;  // dropping a line too long, up to its end
     bool aprendo_ = false;
 };

@@ -108,19 +108,25 @@ QString Legame::testoDi(const Voce& v) const {
     return QString();
 }
 
+std::optional<QString> Legame::daConsegnare(const Voce& v) const {
+    if (!v.modificato || !v.widget || v.formato == FormatoCampo::Immagine) return std::nullopt;
+    if (v.formato == FormatoCampo::Codice && !rs_->nuovoRecord()) return std::nullopt;  // counter
+    QString testo = testoDi(v);
+    if (v.formato == FormatoCampo::Data && !testo.trimmed().isEmpty()) {
+        const QDate d = Formato::leggiData(testo);
+        if (d.isValid()) testo = d.toString(Qt::ISODate);
+    }
+    return testo;
+}
+
 void Legame::consegna() {
     if (!rs_->haRecord()) return;
     for (Voce& v : voci_) {
-        if (!v.modificato || !v.widget || v.formato == FormatoCampo::Immagine) continue;
+        const std::optional<QString> testo = daConsegnare(v);
         v.modificato = false;
-        QString testo = testoDi(v);
-        if (v.formato == FormatoCampo::Codice && !rs_->nuovoRecord()) continue;  // counter
-        if (v.formato == FormatoCampo::Data && !testo.trimmed().isEmpty()) {
-            const QDate d = Formato::leggiData(testo);
-            if (d.isValid()) testo = d.toString(Qt::ISODate);
-        }
+        if (!testo) continue;
         try {
-            rs_->imposta(v.campo, testo);
+            rs_->imposta(v.campo, *testo);
         } catch (const Errore& e) {
             if (rs_->erroreDati)
                 rs_->erroreDati(e);
@@ -128,4 +134,20 @@ void Legame::consegna() {
                 riferisciErroreDati(e);
         }
     }
+}
+
+QWidget* Legame::primoNonValido() const {
+    const Tabella* tabella = rs_->tabella();
+    if (!tabella) return nullptr;
+    for (const Voce& v : voci_) {
+        const std::optional<QString> testo = daConsegnare(v);
+        const int i = tabella->indice(v.campo);
+        if (!testo || i < 0) continue;
+        try {
+            valoreDaMemorizzare(tabella->campi.at(i), *testo);
+        } catch (const Errore&) {
+            return v.widget;
+        }
+    }
+    return nullptr;
 }

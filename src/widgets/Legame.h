@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <optional>
 
 #include "data/Valori.h"
 
@@ -35,6 +36,10 @@ public:
     // Hands the edited widgets' values to the record set; errors go to its erroreDati.
     void consegna();
     bool modificato() const;
+    // The first edited widget whose text could not be stored in its field (not a value of
+    // the field's kind), so that a window can refuse the whole record before anything is
+    // written; nullptr when every edit can be stored.
+    QWidget* primoNonValido() const;
 
 private:
     struct Voce {
@@ -46,6 +51,8 @@ private:
     void aggiungi(QWidget* w, const QString& campo, FormatoCampo formato);
     void segnaModificato(QWidget* w);
     QString testoDi(const Voce& v) const;
+    // The text handed to the record set for an edited widget; nullopt when it hands none.
+    std::optional<QString> daConsegnare(const Voce& v) const;
 
     RecordSet* rs_;
     QList<Voce> voci_;

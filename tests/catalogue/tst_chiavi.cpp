@@ -177,6 +177,13 @@ private slots:
         QVERIFY(!mdi->comando(QStringLiteral("ID_GestioneDati"))->isEnabled());
         QVERIFY(!mdi->comando(QStringLiteral("ID_Carico"))->isEnabled());
         QVERIFY(mdi->comando(QStringLiteral("ID_Scadenze"))->isEnabled());
+        // Without a control box it closes by "Uscita" only: Esc leaves it open.
+        QTest::keyClick(casella(scheda, "prodotto"), Qt::Key_Escape);
+        QTest::keyClick(scheda, Qt::Key_Escape);
+        QTest::keyClick(scheda->parentWidget(), Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(mdi->findChild<Chiavi*>(), scheda);
+        QVERIFY(scheda->isVisible());
         chiudiScheda(scheda);
         QVERIFY(!mdi->findChild<Chiavi*>());
         QVERIFY(mdi->comando(QStringLiteral("ID_GestioneDati"))->isEnabled());
@@ -254,18 +261,15 @@ private slots:
     void autoCarico_data() {
         QTest::addColumn<QString>("pezzi");
         QTest::addColumn<int>("movimenti");
-        QTest::addColumn<bool>("erroreDati");
-        QTest::newRow("tre pezzi") << QStringLiteral("3") << 3 << false;
-        QTest::newRow("uno") << QStringLiteral("1") << 1 << false;
-        QTest::newRow("vuoto") << QString() << 0 << false;
-        QTest::newRow("zero") << QStringLiteral("0") << 0 << false;
-        QTest::newRow("negativo") << QStringLiteral("-2") << 0 << false;
-        QTest::newRow("testo") << QStringLiteral("tre") << 0 << true;
+        QTest::newRow("tre pezzi") << QStringLiteral("3") << 3;
+        QTest::newRow("uno") << QStringLiteral("1") << 1;
+        QTest::newRow("vuoto") << QString() << 0;
+        QTest::newRow("zero") << QStringLiteral("0") << 0;
+        QTest::newRow("centoventi") << QStringLiteral("120") << 120;
     }
     void autoCarico() {
         QFETCH(QString, pezzi);
         QFETCH(int, movimenti);
-        QFETCH(bool, erroreDati);
         prodotto(QStringLiteral("esistente"));
         Chiavi* scheda = apri();
         QTRY_VERIFY(GiaAttivato);
@@ -276,11 +280,7 @@ private slots:
         QTest::keyClicks(boxPezzi, pezzi);
         QTest::keyClicks(casella(scheda, "prezzoacquisto"), QStringLiteral("12,5"));
         QTest::keyClicks(casella(scheda, "prodotto"), QStringLiteral("Giacca lana"));
-        if (erroreDati) Fixture::dialoghi().answerMessage(MsgResult::Ok);
         pulsante(scheda, "Conferma")->click();
-        if (erroreDati)
-            QVERIFY(Fixture::dialoghi().lastText().startsWith(
-                QStringLiteral("Data error event hit err:")));
 
         QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Prodotti")), 2);
         QCOMPARE(etichetta(scheda, "Posizione"), QStringLiteral("2"));
@@ -291,11 +291,138 @@ private slots:
                                       "AND Tipo = 'Carico' AND Importo = 125000 AND Codice = 2 "
                                       "AND Modello = 'Giacca lana'")),
                  movimenti);
-        // The new product's loadings show in its grid at once.
+        // The new product's loadings show in its grid at once; stock and movements agree.
         QCOMPARE(trova<QTableView>(scheda, QStringLiteral("GrigliaCarico"))->model()->rowCount(),
                  movimenti);
-        if (pezzi == QStringLiteral("3")) QCOMPARE(campo(2, "pezzi"), QStringLiteral("3"));
-        if (pezzi.isEmpty()) QCOMPARE(campo(2, "pezzi"), QStringLiteral("0"));
+        QCOMPARE(campo(2, "pezzi"), QString::number(movimenti));
+    }
+
+    // Pieces that are no count of pieces: said, nothing written, the card still inserting with
+    // what was typed; put right, the same card is stored.
+    void pezziRifiutati_data() {
+        QTest::addColumn<QString>("pezzi");
+        QTest::newRow("negativo") << QStringLiteral("-5");
+        QTest::newRow("testo") << QStringLiteral("tre");
+        QTest::newRow("decimali") << QStringLiteral("2,5");
+    }
+    void pezziRifiutati() {
+        QFETCH(QString, pezzi);
+        prodotto(QStringLiteral("esistente"));
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        pulsante(scheda, "Inserisci")->click();
+        QLineEdit* boxPezzi = casella(scheda, "pezzi");
+        QTest::keyClicks(boxPezzi, pezzi);
+        QTest::keyClicks(casella(scheda, "prodotto"), QStringLiteral("Giacca lana"));
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        pulsante(scheda, "Conferma")->click();
+        QCOMPARE(Fixture::dialoghi().lastText(),
+                 QStringLiteral("Il campo NUMERO PEZZI deve contenere un numero intero da 0 a "
+                                "99999. Il prodotto non è stato inserito."));
+        QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Exclamation);
+        QVERIFY(scheda->inInserimento());
+        QCOMPARE(boxPezzi->text(), pezzi);
+        QCOMPARE(casella(scheda, "prodotto")->text(), QStringLiteral("Giacca lana"));
+        QCOMPARE(scheda->focusWidget(), boxPezzi);
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Prodotti")), 1);
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Operazioni")), 0);
+
+        boxPezzi->selectAll();
+        QTest::keyClicks(boxPezzi, QStringLiteral("2"));
+        pulsante(scheda, "Conferma")->click();
+        QVERIFY(!scheda->inInserimento());
+        QCOMPARE(campo(2, "prodotto"), QStringLiteral("Giacca lana"));
+        QCOMPARE(campo(2, "pezzi"), QStringLiteral("2"));
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Operazioni WHERE Codice = 2")), 2);
+    }
+
+    // Five digits at most, like the counter's box: a barcode scanned into it by mistake
+    // cannot become a million loadings.
+    void pezziAlPiuCinqueCifre() {
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        pulsante(scheda, "Inserisci")->click();
+        QLineEdit* boxPezzi = casella(scheda, "pezzi");
+        QCOMPARE(boxPezzi->maxLength(), 5);
+        QTest::keyClicks(boxPezzi, QStringLiteral("1000000"));
+        QCOMPARE(boxPezzi->text(), QStringLiteral("10000"));
+        pulsante(scheda, "Annulla")->click();
+    }
+
+    // Any field that cannot be stored as typed keeps the new product from being written.
+    void campoRifiutatoNonScriveNulla_data() {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("corretto");
+        QTest::newRow("prezzo enorme") << "prezzo"
+                                       << "999999999999999"
+                                       << "PREZZO VENDITA"
+                                       << "99,9";
+        QTest::newRow("prezzo d'acquisto mal scritto") << "prezzoacquisto"
+                                                       << "1.2.3"
+                                                       << "PREZZO ACQUISTO"
+                                                       << "12,3";
+        QTest::newRow("fornitore con lettere") << "fornitore"
+                                               << "abc'"
+                                               << "CODICE FORNITORE"
+                                               << "7";
+    }
+    void campoRifiutatoNonScriveNulla() {
+        QFETCH(QString, nome);
+        QFETCH(QString, testo);
+        QFETCH(QString, caption);
+        QFETCH(QString, corretto);
+        prodotto(QStringLiteral("esistente"));
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        pulsante(scheda, "Inserisci")->click();
+        QTest::keyClicks(casella(scheda, "pezzi"), QStringLiteral("2"));
+        QTest::keyClicks(casella(scheda, "prodotto"), QStringLiteral("Giacca"));
+        QLineEdit* box = trova<QLineEdit>(scheda, nome);
+        QTest::keyClicks(box, testo);
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        pulsante(scheda, "Conferma")->click();
+        QCOMPARE(Fixture::dialoghi().lastText(),
+                 QStringLiteral("Il valore del campo %1 non è valido. Il prodotto non è stato "
+                                "inserito: correggere il valore e confermare di nuovo.")
+                     .arg(caption));
+        QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Exclamation);
+        QCOMPARE(Fixture::dialoghi().asked().size(), 1);
+        QVERIFY(scheda->inInserimento());
+        QCOMPARE(box->text(), testo);
+        QCOMPARE(casella(scheda, "prodotto")->text(), QStringLiteral("Giacca"));
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Prodotti")), 1);
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Operazioni")), 0);
+
+        box->selectAll();
+        QTest::keyClicks(box, corretto);
+        pulsante(scheda, "Conferma")->click();
+        QVERIFY(!scheda->inInserimento());
+        QCOMPARE(campo(2, "prodotto"), QStringLiteral("Giacca"));
+        QVERIFY(!campo(2, nome.toLatin1().constData()).isEmpty());
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Operazioni WHERE Codice = 2")), 2);
+    }
+
+    // "Inserisci nuovo prodotto" with an edit the file refuses: told once, no new product.
+    void inserisciConModificaNonSalvabile() {
+        prodotto(QStringLiteral("uno"));
+        c->esegui(
+            QStringLiteral("CREATE TRIGGER bloccato BEFORE UPDATE ON Prodotti BEGIN "
+                           "SELECT RAISE(ABORT, 'prodotto bloccato'); END"));
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        QLineEdit* descrizione = casella(scheda, "prodotto");
+        descrizione->selectAll();
+        QTest::keyClicks(descrizione, QStringLiteral("uno bis"));
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        pulsante(scheda, "Inserisci")->click();
+        QCOMPARE(Fixture::dialoghi().asked().size(), 1);
+        QVERIFY(Fixture::dialoghi().lastText().contains(QStringLiteral("prodotto bloccato")));
+        QVERIFY(!scheda->inInserimento());
+        QCOMPARE(descrizione->text(), QStringLiteral("uno bis"));
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Prodotti")), 1);
+        c->esegui(QStringLiteral("DROP TRIGGER bloccato"));
     }
 
     void autoCaricoGuastoNonLasciaNulla() {
@@ -721,6 +848,24 @@ private slots:
         QCOMPARE(QDir::currentPath(), Fixture::cartella());
     }
 
+    // A picture that cannot be saved is reported, and the focus still goes back to the card.
+    void fotoEsportataNonRiuscita() {
+        prodotto(QStringLiteral("uno"));
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        Fixture::dialoghi().answerOpenFile(immagine(QStringLiteral("verde.png"), 0, Qt::green));
+        trova<QToolButton>(scheda, QStringLiteral("ApriImmagine"))->click();
+        scheda->focusBarra();
+        Fixture::dialoghi().answerSaveFile(QStringLiteral("/calzoria-nessuna-cartella/foto.bmp"));
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        trova<QToolButton>(scheda, QStringLiteral("EsportaImmagine"))->click();
+        QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Error);
+        auto* categoria = trova<QComboBox>(scheda, QStringLiteral("categoria"));
+        QVERIFY(scheda->focusWidget() == categoria ||
+                categoria->isAncestorOf(scheda->focusWidget()));
+        QCOMPARE(QDir::currentPath(), Fixture::cartella());
+    }
+
     void fotoCancellata() {
         const qint64 a = prodotto(QStringLiteral("uno"));
         Chiavi* scheda = apri();
@@ -822,6 +967,23 @@ private slots:
         QCOMPARE(campo(a, "codiceprodfornitore"), QStringLiteral("Giacca-F"));
         QCOMPARE(campo(a, "pezzi"), QStringLiteral("2"));
         QCOMPARE(campo(a, "numerodimarticolo"), QStringLiteral("42"));
+    }
+
+    // The grids are refilled after what was waiting has run: a timer due when the move
+    // starts fires before the grids change, not after the move is over.
+    void griglieDopoGliEventiInAttesa() {
+        const qint64 a = prodotto(QStringLiteral("uno"));
+        prodotto(QStringLiteral("due"));
+        for (int i = 0; i < 3; ++i) movimento(a, QStringLiteral("Scarico"), 300000);
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        auto* scarico = trova<QTableView>(scheda, QStringLiteral("GrigliaScarico"));
+        QCOMPARE(scarico->model()->rowCount(), 3);
+        int righeViste = -1;
+        QTimer::singleShot(0, scheda, [&] { righeViste = scarico->model()->rowCount(); });
+        pulsante(scheda, "Successivo")->click();
+        QCOMPARE(righeViste, 3);
+        QCOMPARE(scarico->model()->rowCount(), 0);
     }
 
     void griglieCaricoScarico() {

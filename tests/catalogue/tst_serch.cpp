@@ -177,12 +177,17 @@ private slots:
         // The photo and the grids follow the product found.
         QCOMPARE(trova<QLineEdit>(scheda, "codice")->text(), QStringLiteral("00003"));
 
-        // A code that is no number is a failure reported, the card stays.
-        Fixture::dialoghi().answerMessage(MsgResult::Ok);
-        cerca(QStringLiteral("codice"), QStringLiteral("abc"));
-        QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Error);
-        QVERIFY(Fixture::dialoghi().lastText().contains(QStringLiteral("n. 13")));
-        QCOMPARE(corrente(), QStringLiteral("3 tre"));
+        // A code that is no number is the user's slip: a plain word, not an error number to
+        // report to support; the card stays.
+        for (const char* parola : {"abc", "1,5", "99999999999999999999"}) {
+            Fixture::dialoghi().answerMessage(MsgResult::Ok);
+            cerca(QStringLiteral("codice"), QString::fromLatin1(parola));
+            QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Exclamation);
+            QCOMPARE(Fixture::dialoghi().lastText(),
+                     QStringLiteral("Il codice del prodotto è un numero: scrivere soltanto cifre, "
+                                    "ad esempio 42."));
+            QCOMPARE(corrente(), QStringLiteral("3 tre"));
+        }
     }
 
     void senzaCampo() {

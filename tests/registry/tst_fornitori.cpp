@@ -82,6 +82,9 @@ private slots:
         scelta.show();
         QCOMPARE(scelta.windowTitle(), QString());
         QVERIFY(!(scelta.windowFlags() & Qt::WindowTitleHint));
+        // A fixed dialog: the user cannot resize it.
+        QCOMPARE(scelta.minimumSize(), scelta.maximumSize());
+        QCOMPARE(scelta.size(), scelta.minimumSize());
         auto* g = trova<QTableWidget>(&scelta, "GrigliaFornitori");
         QCOMPARE(g->columnCount(), 9);
         QCOMPARE(g->rowCount(), 0);  // the header only

@@ -14,6 +14,7 @@
 #include "data/Schema.h"
 #include "shell/Archiviatore.h"
 #include "shell/BackupDati.h"
+#include "support/DatiProva.h"
 #include "support/Fixture.h"
 
 namespace {
@@ -409,7 +410,7 @@ private slots:
         Schema::CreaArchivi();
         {
             Connessione c(Archivio());
-            c.esegui(QStringLiteral("INSERT INTO Prodotti (prodotto) VALUES ('Mocassino blu')"));
+            DatiProva::Prodotto(QStringLiteral("Mocassino blu")).scrivi(c);
         }
         ScriviTesto(QStringLiteral("Path Interno"), copie());
         BackupDati w;
@@ -428,7 +429,7 @@ private slots:
         {
             Connessione c(Archivio());
             c.esegui(QStringLiteral("DELETE FROM Prodotti WHERE prodotto = 'Mocassino blu'"));
-            c.esegui(QStringLiteral("INSERT INTO Prodotti (prodotto) VALUES ('Stivale nero')"));
+            DatiProva::Prodotto(QStringLiteral("Stivale nero")).scrivi(c);
             // A journal of the old file, as an interrupted write would leave it.
             Transazione t(c);
             c.esegui(QStringLiteral("DELETE FROM Prodotti"));

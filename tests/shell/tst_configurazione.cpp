@@ -13,6 +13,7 @@
 #include "shell/Configurazione.h"
 #include "shell/Password.h"
 #include "shell/PasswordAvvio.h"
+#include "support/Controlli.h"
 #include "support/Fixture.h"
 
 namespace {
@@ -41,13 +42,6 @@ const char* const kCartelle[][2] = {{"PathEsterno", "Path Esterno"},
 const QString kNonValido =
     QStringLiteral("Percorso dati non valido. Selezionare un percorso diverso.");
 
-template <typename T>
-T* trova(QWidget* w, const char* nome) {
-    auto* c = w->findChild<T*>(QString::fromLatin1(nome));
-    if (!c) qFatal("controllo %s mancante", nome);
-    return c;
-}
-
 QString valore(const char* nome) {
     return LeggiTesto(QString::fromLatin1(nome));
 }
@@ -60,7 +54,7 @@ void apri(Configurazione& w) {
 }
 
 void conferma(Configurazione& w) {
-    trova<QAction>(&w, "mnuOK")->trigger();
+    Controlli::trova<QAction>(&w, "mnuOK")->trigger();
 }
 
 }  // namespace
@@ -77,21 +71,23 @@ private slots:
         QCOMPARE(w.windowTitle(), QStringLiteral("Configurazione programma..."));
         QVERIFY(!(w.windowFlags() & Qt::WindowCloseButtonHint));
         QVERIFY(!(w.windowFlags() & Qt::WindowMinMaxButtonsHint));
-        const QList<QAction*> menu = trova<QMenuBar>(&w, "MenuConfigurazione")->actions();
+        const QList<QAction*> menu =
+            Controlli::trova<QMenuBar>(&w, "MenuConfigurazione")->actions();
         QCOMPARE(menu.size(), 1);
         QCOMPARE(menu.first()->text(), QStringLiteral("OK"));
-        auto* schede = trova<QTabWidget>(&w, "SSTab1");
+        auto* schede = Controlli::trova<QTabWidget>(&w, "SSTab1");
         QCOMPARE(schede->count(), 2);
         QCOMPARE(schede->tabText(0), QStringLiteral("GENERALE"));
         QCOMPARE(schede->tabText(1), QStringLiteral("ALTRO..."));
         for (const Spunta& s : kSpunte) {
-            auto* c = trova<QCheckBox>(&w, s.nome);
+            auto* c = Controlli::trova<QCheckBox>(&w, s.nome);
             QCOMPARE(c->text(), QString::fromUtf8(s.caption));
             QCOMPARE(c->accessibleName(), QString::fromUtf8(s.caption));
         }
-        for (const auto& c : kCartelle) QVERIFY(trova<QLineEdit>(&w, c[0])->isReadOnly());
+        for (const auto& c : kCartelle)
+            QVERIFY(Controlli::trova<QLineEdit>(&w, c[0])->isReadOnly());
         // The reader's port: "1" to "6" first, then the machine's other devices by path.
-        auto* porta = trova<QComboBox>(&w, "PortaCOM");
+        auto* porta = Controlli::trova<QComboBox>(&w, "PortaCOM");
         QVERIFY(porta->count() >= 6);
         for (int i = 0; i < porta->count(); ++i) {
             if (i < 6)
@@ -123,14 +119,15 @@ private slots:
         QVERIFY(!GiaAttivato);  // cleared when the dialog loads
         apri(w);
         for (const Spunta& s : kSpunte)
-            QCOMPARE(trova<QCheckBox>(&w, s.nome)->isChecked(),
+            QCOMPARE(Controlli::trova<QCheckBox>(&w, s.nome)->isChecked(),
                      spuntate.contains(QString::fromLatin1(s.nome)));
-        for (const auto& c : kCartelle) QVERIFY(trova<QLineEdit>(&w, c[0])->text().isEmpty());
-        QCOMPARE(trova<QComboBox>(&w, "PortaCOM")->currentIndex(), -1);
-        auto* password = trova<QPushButton>(&w, "cmdPassword");
+        for (const auto& c : kCartelle)
+            QVERIFY(Controlli::trova<QLineEdit>(&w, c[0])->text().isEmpty());
+        QCOMPARE(Controlli::trova<QComboBox>(&w, "PortaCOM")->currentIndex(), -1);
+        auto* password = Controlli::trova<QPushButton>(&w, "cmdPassword");
         QVERIFY(!password->isEnabled());
         // Checking "Attiva password" enables "&Password", unchecking disables it again.
-        auto* attiva = trova<QCheckBox>(&w, "OnPassword");
+        auto* attiva = Controlli::trova<QCheckBox>(&w, "OnPassword");
         attiva->click();
         QVERIFY(password->isEnabled());
         attiva->click();
@@ -169,9 +166,10 @@ private slots:
             Configurazione w;
             apri(w);
             for (int i = 0; i < 9; ++i)
-                trova<QCheckBox>(&w, kSpunte[i].nome)->setChecked(maschera & (1 << i));
-            for (int i = 0; i < 3; ++i) trova<QLineEdit>(&w, kCartelle[i][0])->setText(cartelle[i]);
-            auto* combo = trova<QComboBox>(&w, "PortaCOM");
+                Controlli::trova<QCheckBox>(&w, kSpunte[i].nome)->setChecked(maschera & (1 << i));
+            for (int i = 0; i < 3; ++i)
+                Controlli::trova<QLineEdit>(&w, kCartelle[i][0])->setText(cartelle[i]);
+            auto* combo = Controlli::trova<QComboBox>(&w, "PortaCOM");
             combo->setCurrentIndex(combo->findText(porta));
             QCOMPARE(combo->currentText(), porta);
             conferma(w);
@@ -187,12 +185,12 @@ private slots:
         Configurazione di_nuovo;
         apri(di_nuovo);
         for (int i = 0; i < 9; ++i)
-            QCOMPARE(trova<QCheckBox>(&di_nuovo, kSpunte[i].nome)->isChecked(),
+            QCOMPARE(Controlli::trova<QCheckBox>(&di_nuovo, kSpunte[i].nome)->isChecked(),
                      bool(maschera & (1 << i)));
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(trova<QLineEdit>(&di_nuovo, kCartelle[i][0])->text(), cartelle[i]);
-        QCOMPARE(trova<QComboBox>(&di_nuovo, "PortaCOM")->currentText(), porta);
-        QCOMPARE(trova<QPushButton>(&di_nuovo, "cmdPassword")->isEnabled(),
+            QCOMPARE(Controlli::trova<QLineEdit>(&di_nuovo, kCartelle[i][0])->text(), cartelle[i]);
+        QCOMPARE(Controlli::trova<QComboBox>(&di_nuovo, "PortaCOM")->currentText(), porta);
+        QCOMPARE(Controlli::trova<QPushButton>(&di_nuovo, "cmdPassword")->isEnabled(),
                  bool(maschera & (1 << 5)));
     }
 
@@ -207,11 +205,12 @@ private slots:
         ScriviTesto(QStringLiteral("Path Esterno"), QStringLiteral("/media/usb"));
         Configurazione w;
         apri(w);
-        QVERIFY(trova<QCheckBox>(&w, "Elimina")->isChecked());
-        QVERIFY(!trova<QCheckBox>(&w, "About")->isChecked());
-        QVERIFY(!trova<QCheckBox>(&w, "Uscita")->isChecked());
-        QCOMPARE(trova<QComboBox>(&w, "PortaCOM")->currentIndex(), -1);
-        QCOMPARE(trova<QLineEdit>(&w, "PathEsterno")->text(), QStringLiteral("/media/usb"));
+        QVERIFY(Controlli::trova<QCheckBox>(&w, "Elimina")->isChecked());
+        QVERIFY(!Controlli::trova<QCheckBox>(&w, "About")->isChecked());
+        QVERIFY(!Controlli::trova<QCheckBox>(&w, "Uscita")->isChecked());
+        QCOMPARE(Controlli::trova<QComboBox>(&w, "PortaCOM")->currentIndex(), -1);
+        QCOMPARE(Controlli::trova<QLineEdit>(&w, "PathEsterno")->text(),
+                 QStringLiteral("/media/usb"));
         conferma(w);
         QCOMPARE(valore("Porta COM"), QString());
     }
@@ -274,12 +273,12 @@ private slots:
         CreaChiave(chiaveImpostazioni());
         Configurazione w;
         apri(w);
-        auto* box = trova<QLineEdit>(&w, qPrintable(casella));
+        auto* box = Controlli::trova<QLineEdit>(&w, casella);
         box->setText(prima);
-        trova<QTabWidget>(&w, "SSTab1")->setCurrentIndex(1);
+        Controlli::trova<QTabWidget>(&w, "SSTab1")->setCurrentIndex(1);
         Fixture::dialoghi().answerFolder(scelta);
         if (rifiutato) Fixture::dialoghi().answerMessage(MsgResult::Ok);
-        trova<QPushButton>(&w, qPrintable(pulsante))->click();
+        Controlli::trova<QPushButton>(&w, pulsante)->click();
         const auto& chieste = Fixture::dialoghi().asked();
         QCOMPARE(chieste.first().kind, ScriptedInteraction::Kind::Folder);
         QCOMPARE(chieste.first().title, Configurazione::testoSceltaCartella());
@@ -300,8 +299,8 @@ private slots:
         CreaChiave(chiaveImpostazioni());
         Configurazione w;
         apri(w);
-        trova<QTabWidget>(&w, "SSTab1")->setCurrentIndex(1);
-        auto* box = trova<QLineEdit>(&w, "PathDatabase");
+        Controlli::trova<QTabWidget>(&w, "SSTab1")->setCurrentIndex(1);
+        auto* box = Controlli::trova<QLineEdit>(&w, "PathDatabase");
         QVERIFY(box->isReadOnly());
         QTest::mouseDClick(box, Qt::LeftButton);
         QVERIFY(!box->isReadOnly());
@@ -322,7 +321,7 @@ private slots:
         CreaChiave(chiaveImpostazioni());
         Configurazione w;
         Fixture::dialoghi().answerMessage(MsgResult::Ok);
-        trova<QPushButton>(&w, qPrintable(pulsante))->click();
+        Controlli::trova<QPushButton>(&w, pulsante)->click();
         const auto& q = Fixture::dialoghi().asked().last();
         QCOMPARE(q.icon, MsgIcon::Information);
         QCOMPARE(q.title, QStringLiteral("Calzoria"));
@@ -341,8 +340,8 @@ private slots:
         PrimaImpostazione();
         Configurazione w;
         apri(w);
-        trova<QCheckBox>(&w, "OnPassword")->click();
-        trova<QLineEdit>(&w, "PathInterno")->setText(QStringLiteral("/copie"));
+        Controlli::trova<QCheckBox>(&w, "OnPassword")->click();
+        Controlli::trova<QLineEdit>(&w, "PathInterno")->setText(QStringLiteral("/copie"));
         bool aperta = false;
         Fixture::dialoghi().answerMessage(MsgResult::Ok);  // no password yet
         QTimer::singleShot(0, [&] {
@@ -350,14 +349,14 @@ private slots:
             if (!cambia || cambia->objectName() != QStringLiteral("CambiaPassword")) return;
             aperta = true;
             QTRY_COMPARE(Fixture::dialoghi().asked().size(), 1);
-            trova<QLineEdit>(cambia, "Nuova")->setText(QStringLiteral("Negozio1"));
-            trova<QLineEdit>(cambia, "Conferma")->setText(QStringLiteral("Negozio1"));
-            trova<QPushButton>(cambia, "OK")->click();
+            Controlli::trova<QLineEdit>(cambia, "Nuova")->setText(QStringLiteral("Negozio1"));
+            Controlli::trova<QLineEdit>(cambia, "Conferma")->setText(QStringLiteral("Negozio1"));
+            Controlli::trova<QPushButton>(cambia, "OK")->click();
         });
-        trova<QPushButton>(&w, "cmdPassword")->click();
+        Controlli::trova<QPushButton>(&w, "cmdPassword")->click();
         QVERIFY(aperta);
         QVERIFY(Password::corrisponde(QStringLiteral("Negozio1"), valore("Password")));
-        QCOMPARE(trova<QLineEdit>(&w, "PathInterno")->text(), QStringLiteral("/copie"));
+        QCOMPARE(Controlli::trova<QLineEdit>(&w, "PathInterno")->text(), QStringLiteral("/copie"));
         QCOMPARE(valore("OnPassword"), QStringLiteral("0"));  // not until "OK"
         conferma(w);
         QCOMPARE(valore("OnPassword"), QStringLiteral("1"));
@@ -367,8 +366,8 @@ private slots:
             QWidget* g = QApplication::activeModalWidget();
             if (!g) return;
             gate = g->objectName() == QStringLiteral("PasswordAvvio");
-            trova<QLineEdit>(g, "Text1")->setText(QStringLiteral("Negozio1"));
-            trova<QPushButton>(g, "OK")->click();
+            Controlli::trova<QLineEdit>(g, "Text1")->setText(QStringLiteral("Negozio1"));
+            Controlli::trova<QPushButton>(g, "OK")->click();
         });
         QVERIFY(PasswordAvvio::Controlla(nullptr));
         QVERIFY(gate);

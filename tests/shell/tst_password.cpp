@@ -12,6 +12,7 @@
 #include "shell/MDIForm1.h"
 #include "shell/Password.h"
 #include "shell/PasswordAvvio.h"
+#include "support/Controlli.h"
 #include "support/Fixture.h"
 
 namespace {
@@ -65,13 +66,6 @@ bool conFinestra(const std::function<void()>& azione,
     azione();
     QTest::qWait(20);  // the timer has fired by now if nothing opened
     return aperta;
-}
-
-template <typename T = QLineEdit>
-T* trova(QWidget* w, const char* nome) {
-    auto* c = w->findChild<T*>(QString::fromLatin1(nome));
-    if (!c) qFatal("controllo %s mancante", nome);
-    return c;
 }
 
 }  // namespace
@@ -166,13 +160,13 @@ private slots:
             conFinestra([&] { risultato = PasswordAvvio::Controlla(nullptr); },
                         [&](QWidget* w) {
                             QCOMPARE(w->objectName(), QStringLiteral("PasswordAvvio"));
-                            auto* casella = trova(w, "Text1");
+                            auto* casella = Controlli::casella(w, "Text1");
                             QCOMPARE(casella->echoMode(), QLineEdit::Password);
                             for (int i = 0; i + 1 < prove.size(); i += 2) {
                                 casella->setText(prove[i]);
                                 const QString& azione = prove[i + 1];
                                 if (azione == QStringLiteral("OK"))
-                                    trova<QPushButton>(w, "OK")->click();
+                                    Controlli::pulsante(w, "OK")->click();
                                 else if (azione == QStringLiteral("INVIO"))
                                     QTest::keyClick(casella, Qt::Key_Return);
                                 else
@@ -281,12 +275,12 @@ private slots:
         }
         Fixture::dialoghi().clear();
 
-        trova(&w, "Vecchia")->setText(vecchia);
-        trova(&w, "Nuova")->setText(nuova);
-        trova(&w, "Conferma")->setText(conferma);
+        Controlli::casella(&w, "Vecchia")->setText(vecchia);
+        Controlli::casella(&w, "Nuova")->setText(nuova);
+        Controlli::casella(&w, "Conferma")->setText(conferma);
         for (auto* c : w.findChildren<QLineEdit*>()) QCOMPARE(c->echoMode(), QLineEdit::Password);
         if (!messaggio.isEmpty()) Fixture::dialoghi().answerMessage(MsgResult::Ok);
-        trova<QPushButton>(&w, "OK")->click();
+        Controlli::pulsante(&w, "OK")->click();
 
         if (messaggio.isEmpty()) {
             QVERIFY(!w.isVisible());
@@ -295,7 +289,7 @@ private slots:
             QCOMPARE(Fixture::dialoghi().lastText(), messaggio);
             QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Exclamation);
             QVERIFY(w.isVisible());
-            QCOMPARE(QApplication::focusWidget(), trova(&w, qPrintable(fuoco)));
+            QCOMPARE(QApplication::focusWidget(), Controlli::trova<QLineEdit>(&w, fuoco));
             QCOMPARE(LeggiTesto(kAvvio), prima);  // nothing written
         }
         const QString dopo = LeggiTesto(kAvvio);
@@ -316,10 +310,10 @@ private slots:
     void annullaNonScrive() {
         pianta(kAvvio, QStringLiteral("Uno"), true);
         CambiaPassword w;
-        trova(&w, "Vecchia")->setText(QStringLiteral("Uno"));
-        trova(&w, "Nuova")->setText(QStringLiteral("Due"));
-        trova(&w, "Conferma")->setText(QStringLiteral("Due"));
-        trova<QPushButton>(&w, "Annulla")->click();
+        Controlli::casella(&w, "Vecchia")->setText(QStringLiteral("Uno"));
+        Controlli::casella(&w, "Nuova")->setText(QStringLiteral("Due"));
+        Controlli::casella(&w, "Conferma")->setText(QStringLiteral("Due"));
+        Controlli::pulsante(&w, "Annulla")->click();
         QCOMPARE(w.result(), int(QDialog::Rejected));
         QCOMPARE(LeggiTesto(kAvvio), QStringLiteral("Uno"));
     }
@@ -329,8 +323,8 @@ private slots:
         ScriviTesto(QStringLiteral("OnPassword"), QStringLiteral("1"));
         pianta(kAvvio, QStringLiteral("Uno"), false);
         CambiaPassword w;
-        trova(&w, "Vecchia")->setText(QStringLiteral("Uno"));
-        trova<QPushButton>(&w, "OK")->click();
+        Controlli::casella(&w, "Vecchia")->setText(QStringLiteral("Uno"));
+        Controlli::pulsante(&w, "OK")->click();
         QVERIFY(LeggiTesto(kAvvio).isEmpty());
         bool passa = false;
         QVERIFY(!conFinestra([&] { passa = PasswordAvvio::Controlla(nullptr); }));

@@ -11,17 +11,8 @@
 #include "shell/InfoVersione.h"
 #include "shell/Splash.h"
 #include "shell/Versione.h"
+#include "support/Controlli.h"
 #include "support/Fixture.h"
-
-namespace {
-
-QString testo(QWidget* w, const char* nome) {
-    auto* l = w->findChild<QLabel*>(QString::fromLatin1(nome));
-    if (!l) qFatal("etichetta %s mancante", nome);
-    return l->text();
-}
-
-}  // namespace
 
 class TestSplash : public QObject {
     Q_OBJECT
@@ -81,8 +72,8 @@ private slots:
         ScriviTesto(QStringLiteral("About"), about);
         Splash s(nullptr, avvio);
         QCOMPARE(s.windowTitle(), QStringLiteral("Informazioni su Calzoria"));
-        QCOMPARE(testo(&s, "lblProductName"), riga);
-        QCOMPARE(testo(&s, "lblPlatform"),
+        QCOMPARE(Controlli::etichetta(&s, "lblProductName"), riga);
+        QCOMPARE(Controlli::etichetta(&s, "lblPlatform"),
                  QStringLiteral("Per sistemi operativi ") + Splash::sistemaOperativo());
         QVERIFY(s.windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(!s.findChild<QPushButton*>(QStringLiteral("OK"))->isVisibleTo(&s));
@@ -129,19 +120,20 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTRY_VERIFY(GiaAttivato);
         QCOMPARE(w.windowTitle(), QStringLiteral("Informazioni su Calzoria"));
-        QCOMPARE(testo(&w, "lblTitle"), QStringLiteral("Calzoria"));
-        QCOMPARE(testo(&w, "lblVersion"), QStringLiteral("Versione: 2.05.2022"));
-        QCOMPARE(testo(&w, "lblProgramma"), QStringLiteral(" Programma"));
-        QCOMPARE(testo(&w, "lblVersioneColonna"), QStringLiteral(" Versione"));
-        QCOMPARE(testo(&w, "lblRevisione"), QStringLiteral(" Revisione"));
-        QCOMPARE(testo(&w, "lblEseguibile"), QStringLiteral("TST_SPLASH"));
-        QCOMPARE(testo(&w, "lblGuida"), QStringLiteral("TST_SPLASH.HLP"));
+        QCOMPARE(Controlli::etichetta(&w, "lblTitle"), QStringLiteral("Calzoria"));
+        QCOMPARE(Controlli::etichetta(&w, "lblVersion"), QStringLiteral("Versione: 2.05.2022"));
+        QCOMPARE(Controlli::etichetta(&w, "lblProgramma"), QStringLiteral(" Programma"));
+        QCOMPARE(Controlli::etichetta(&w, "lblVersioneColonna"), QStringLiteral(" Versione"));
+        QCOMPARE(Controlli::etichetta(&w, "lblRevisione"), QStringLiteral(" Revisione"));
+        QCOMPARE(Controlli::etichetta(&w, "lblEseguibile"), QStringLiteral("TST_SPLASH"));
+        QCOMPARE(Controlli::etichetta(&w, "lblGuida"), QStringLiteral("TST_SPLASH.HLP"));
         for (const char* n : {"lblVersioneEseguibile", "lblVersioneGuida"})
-            QCOMPARE(testo(&w, n), QStringLiteral("2.05"));
+            QCOMPARE(Controlli::etichetta(&w, n), QStringLiteral("2.05"));
         for (const char* n : {"lblRevisioneEseguibile", "lblRevisioneGuida"})
-            QCOMPARE(testo(&w, n), QStringLiteral("2022"));
-        QCOMPARE(testo(&w, "lblMotore"), QStringLiteral("SQLite"));
-        QCOMPARE(testo(&w, "lblVersioneMotore"), QString::fromLatin1(sqlite3_libversion()));
+            QCOMPARE(Controlli::etichetta(&w, n), QStringLiteral("2022"));
+        QCOMPARE(Controlli::etichetta(&w, "lblMotore"), QStringLiteral("SQLite"));
+        QCOMPARE(Controlli::etichetta(&w, "lblVersioneMotore"),
+                 QString::fromLatin1(sqlite3_libversion()));
         // The icon blinks once a second.
         QVERIFY(!w.iconaAccesa());
         QTRY_VERIFY_WITH_TIMEOUT(w.iconaAccesa(), 1500);

@@ -187,7 +187,6 @@ private slots:
         QTest::newRow("carico su negativa") << kCarico << qint64(-1) << "1" << qint64(0) << 1;
         QTest::newRow("pezzi vuoto") << kScarico << qint64(5) << "" << qint64(4) << 1;
         QTest::newRow("pezzi testo") << kScarico << qint64(5) << "abc" << qint64(4) << 1;
-        QTest::newRow("pezzi zero") << kCarico << qint64(5) << "0" << qint64(5) << 0;
     }
     void pezziEGiacenza() {
         QFETCH(QString, caption);
@@ -269,6 +268,15 @@ private slots:
                                         << "5"
                                         << "85,00"
                                         << "0";
+        // The limits themselves are accepted.
+        QTest::newRow("abbuono pari al prezzo scontato") << kScarico << "10"
+                                                         << "90"
+                                                         << "0,00"
+                                                         << "100000";
+        QTest::newRow("sconto 100") << kScarico << "100"
+                                    << ""
+                                    << "0,00"
+                                    << "1000000";
     }
     void scontoEAbbuono() {
         QFETCH(QString, caption);
@@ -289,6 +297,78 @@ private slots:
         QCOMPARE(righe(w.get(), "ListaDescrizioni"), QStringList{QStringLiteral("Giacca")});
         QCOMPARE(trova<QLabel>(w.get(), "Totale")->text(), riga);
         QCOMPARE(c->valore(QStringLiteral("SELECT Importo FROM Operazioni")).toString(), importo);
+    }
+
+    // Values that cannot make a sale: said in Italian, nothing recorded, back to the box.
+    void valoriRifiutati_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("nPezzi");  // empty: "N. Pezzi" left off
+        QTest::addColumn<QString>("sconto");
+        QTest::addColumn<QString>("abbuono");
+        QTest::addColumn<QString>("messaggio");
+        QTest::addColumn<QString>("casella");
+        const QString pezzi = QStringLiteral(
+            "Il numero dei pezzi deve essere almeno 1. Nessuna operazione è stata eseguita.");
+        const QString sconto = QStringLiteral(
+            "Lo sconto deve essere una percentuale da 0 a 100. Nessuna operazione è stata "
+            "eseguita.");
+        const auto abbuono = [](const char* massimo) {
+            return QStringLiteral(
+                       "L'abbuono deve essere compreso tra 0 e %1, il prezzo dopo lo "
+                       "sconto. Nessuna operazione è stata eseguita.")
+                .arg(QLatin1String(massimo));
+        };
+        QTest::newRow("pezzi zero") << kCarico << "0"
+                                    << ""
+                                    << "" << pezzi << "NPezzi";
+        QTest::newRow("pezzi negativi") << kScarico << "-3"
+                                        << ""
+                                        << "" << pezzi << "NPezzi";
+        QTest::newRow("sconto oltre 100") << kScarico << ""
+                                          << "150"
+                                          << "" << sconto << "Sconto";
+        QTest::newRow("sconto negativo") << kScarico << ""
+                                         << "-5"
+                                         << "" << sconto << "Sconto";
+        QTest::newRow("abbuono negativo") << kScarico << ""
+                                          << ""
+                                          << "-50" << abbuono("100,00") << "Abbuono";
+        QTest::newRow("abbuono oltre il prezzo") << kScarico << ""
+                                                 << ""
+                                                 << "99999" << abbuono("100,00") << "Abbuono";
+        QTest::newRow("abbuono oltre il prezzo scontato")
+            << kScarico << ""
+            << "10"
+            << "90,01" << abbuono("90,00") << "Abbuono";
+        QTest::newRow("abbuono in carico") << kCarico << ""
+                                           << ""
+                                           << "101" << abbuono("100,00") << "Abbuono";
+    }
+    void valoriRifiutati() {
+        QFETCH(QString, caption);
+        QFETCH(QString, nPezzi);
+        QFETCH(QString, sconto);
+        QFETCH(QString, abbuono);
+        QFETCH(QString, messaggio);
+        QFETCH(QString, casella);
+        const qint64 p = prodotto(QStringLiteral("Giacca"), 3, 10000);
+        auto w = finestra(caption);
+        if (!nPezzi.isEmpty()) spunta(w.get());
+        scansiona(w.get(), Formato::codice(p));
+        box(w.get(), "NPezzi")->setText(nPezzi);
+        box(w.get(), "Sconto")->setText(sconto);
+        box(w.get(), "Abbuono")->setText(abbuono);
+        box(w.get(), "Abbuono")->setFocus();
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        QTest::keyClick(box(w.get(), "Abbuono"), Qt::Key_Return);
+        QCOMPARE(Fixture::dialoghi().lastText(), messaggio);
+        QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Exclamation);
+        QVERIFY(movimenti().isEmpty());
+        QCOMPARE(pezzi(p), 3);
+        QVERIFY(righe(w.get(), "ListaImporti").isEmpty());
+        QCOMPARE(w->focusWidget(), box(w.get(), casella.toLatin1().constData()));
+        // The product stays looked up, to be confirmed once the value is put right.
+        QVERIFY(w->prodotto());
     }
 
     void abbuonoNonValido() {
@@ -416,13 +496,58 @@ private slots:
         QCOMPARE(Fixture::dialoghi().lastText(), kErrato);
         QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Error);
         QVERIFY(!w->prodotto());
-        // Any other key brings the message back; Backspace puts the code right.
-        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        // The same wrong entry is told once: further keys are quiet, Enter again only beeps.
         QTest::keyClick(box(w.get(), "Codice"), Qt::Key_5);
-        QCOMPARE(Fixture::dialoghi().asked().size(), 2);
+        QTest::keyClick(box(w.get(), "Codice"), Qt::Key_Return);
+        QCOMPARE(Fixture::dialoghi().asked().size(), 1);
+        QCOMPARE(Fixture::dialoghi().beeps(), 1);
+        // Backspace puts the code right; a new wrong entry is told again.
         QTest::keyClick(box(w.get(), "Codice"), Qt::Key_Backspace);
         QTest::keyClick(box(w.get(), "Codice"), Qt::Key_Backspace);
         QCOMPARE(box(w.get(), "Codice")->text(), QStringLiteral("12"));
+        QCOMPARE(Fixture::dialoghi().asked().size(), 1);
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        QTest::keyClicks(box(w.get(), "Codice"), QStringLiteral("bc"));
+        QCOMPARE(Fixture::dialoghi().asked().size(), 2);
+        QVERIFY(movimenti().isEmpty());
+    }
+
+    // Pasted or typed by a reader, a text full of signs is one wrong entry: one message.
+    void unMessaggioPerVoce() {
+        prodotto(QStringLiteral("Felpa"), 4, 3000);
+        auto w = finestra(kScarico);
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        QTest::keyClicks(box(w.get(), "Codice"), QStringLiteral("1' OR '1'='1"));
+        QTest::keyClick(box(w.get(), "Codice"), Qt::Key_Return);
+        QCOMPARE(Fixture::dialoghi().asked().size(), 1);
+        QCOMPARE(Fixture::dialoghi().lastText(), kErrato);
+        QVERIFY(!w->prodotto());
+        QVERIFY(movimenti().isEmpty());
+    }
+
+    // A reader sending noise while a message is on screen: the noise is counted and told
+    // once, valid codes wait (a bounded number of them), nothing is queued as messages.
+    void rumoreDelLettore() {
+        const qint64 p = prodotto(QStringLiteral("Mocassino"), 30, 5000);
+        auto w = finestra(kScarico);
+        const int inAttesa = CaricoScarico::kMassimoInAttesa;
+        Fixture::dialoghi().answerMessage(MsgResult::Ok, [&] {
+            for (int i = 0; i < 1000; ++i) w->LeggiCodiceDaPorta(QStringLiteral("x%1#").arg(i));
+            for (int i = 0; i < inAttesa + 5; ++i) w->LeggiCodiceDaPorta(Formato::codice(p));
+        });
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        w->LeggiCodiceDaPorta(QStringLiteral("rumore"));
+        QTRY_COMPARE(Fixture::dialoghi().asked().size(), 2);
+        QCOMPARE(Fixture::dialoghi().asked().at(0).text, kErrato);
+        QCOMPARE(Fixture::dialoghi().asked().at(1).text,
+                 QStringLiteral("1000 codici non validi ricevuti dal lettore\r\n5 codici letti "
+                                "mentre la finestra era occupata non sono stati registrati: "
+                                "leggerli di nuovo."));
+        QCOMPARE(Fixture::dialoghi().asked().at(1).icon, MsgIcon::Exclamation);
+        // Then the codes that waited are read, one after the other, quietly.
+        QTRY_VERIFY(w->prodotto().has_value());
+        QCOMPARE(w->prodotto()->codice, p);
+        QTest::qWait(50);
         QCOMPARE(Fixture::dialoghi().asked().size(), 2);
         QVERIFY(movimenti().isEmpty());
     }
@@ -530,6 +655,11 @@ private slots:
             QTest::keyClick(box(w, "Abbuono"), Qt::Key_Return);
             QCOMPARE(righe(w, "ListaImporti"), QStringList{QStringLiteral("89,90")});
             QCOMPARE(trova<QLabel>(w, "Totale")->text(), QStringLiteral("89,90"));
+            // Esc does not close it: the running list stays until "Uscita".
+            QTest::keyClick(box(w, "Codice"), Qt::Key_Escape);
+            QTest::keyClick(w, Qt::Key_Escape);
+            QVERIFY(w->isVisible());
+            QCOMPARE(righe(w, "ListaImporti"), QStringList{QStringLiteral("89,90")});
             fatto = true;
             trova<QAction>(w, "ID_Uscita")->trigger();
         });

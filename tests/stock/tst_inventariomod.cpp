@@ -268,6 +268,11 @@ private slots:
         QVERIFY(!(sub->windowFlags() & Qt::WindowCloseButtonHint));
         QVERIFY(!m.comando(QStringLiteral("ID_Carico"))->isEnabled());
         QVERIFY(m.comando(QStringLiteral("ID_VisualizzaCampionario"))->isEnabled());
+        // Without a control box it closes by "Uscita" only: Esc leaves it open.
+        QTest::keyClick(w, Qt::Key_Escape);
+        QTest::keyClick(sub, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(m.area()->subWindowList().size(), 1);
 
         QTest::mouseClick(trova<QToolButton>(w, "AnnoSuccessivo"), Qt::LeftButton);
         QTest::mouseClick(trova<QToolButton>(w, "AnnoSuccessivo"), Qt::LeftButton);

@@ -98,6 +98,11 @@ private slots:
         QVERIFY(!(sub->windowFlags() & Qt::WindowCloseButtonHint));
         QVERIFY(!m.comando(QStringLiteral("ID_Scarico"))->isEnabled());
         QVERIFY(m.comando(QStringLiteral("ID_Visualizza"))->isEnabled());
+        // Without a control box it closes by "Uscita" only: Esc leaves it open.
+        QTest::keyClick(w->griglia(), Qt::Key_Escape);
+        QTest::keyClick(sub, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(m.area()->subWindowList().size(), 1);
 
         QTableView* g = w->griglia();
         QCOMPARE(g->model()->columnCount(), 6);

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 #include "core/Formato.h"
 #include "core/Impostazioni.h"
@@ -196,6 +197,44 @@ private slots:
         QCOMPARE(w->prodotto()->codice, p);
         QCOMPARE(Fixture::dialoghi().asked().size(), 1);
         QVERIFY(Fixture::dialoghi().lastText().startsWith(QStringLiteral("Attenzione! Nessun")));
+    }
+
+    // A line longer than any code is dropped whole, up to its line end: its tail is never
+    // looked up, even when it arrives in several reads and ends like a code.
+    void rigaTroppoLunga() {
+        CoppiaSeriale coppia;
+        QVERIFY2(coppia.avvia(), "socat non disponibile");
+        LettoreSeriale lettore;
+        QSignalSpy codici(&lettore, &LettoreSeriale::codiceLetto);
+        QSignalSpy scartate(&lettore, &LettoreSeriale::rigaScartata);
+        QVERIFY(lettore.apri(coppia.porta()));
+        QVERIFY(coppia.invia(QByteArray(LettoreSeriale::kMassimoRiga + 50, '7') + "\r\n"));
+        QTRY_COMPARE(scartate.size(), 1);
+        QVERIFY(coppia.invia(QByteArray(LettoreSeriale::kMassimoRiga - 8, '8')));
+        QTest::qWait(60);
+        QVERIFY(coppia.invia(QByteArray(LettoreSeriale::kMassimoRiga - 8, '8')));
+        QTest::qWait(60);
+        QVERIFY(coppia.invia("00042\r\n"));
+        QVERIFY(coppia.invia("00007\r\n"));
+        QTRY_COMPARE(codici.size(), 1);
+        QCOMPARE(codici.first().first().toString(), QStringLiteral("00007"));
+        QCOMPARE(scartate.size(), 2);
+    }
+
+    // In the counter a dropped line is a wrong code, told like one typed.
+    void rigaTroppoLungaAlBanco() {
+        CoppiaSeriale coppia;
+        QVERIFY2(coppia.avvia(), "socat non disponibile");
+        ScriviTesto(QStringLiteral("Porta COM"), coppia.porta());
+        auto w = finestra();
+        QTRY_VERIFY(w->lettore() && w->lettore()->aperta());
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        QVERIFY(coppia.invia(QByteArray(1000, '5') + "\r\n"));
+        QTRY_COMPARE(Fixture::dialoghi().asked().size(), 1);
+        QCOMPARE(Fixture::dialoghi().lastText(),
+                 QStringLiteral("Codice prodotto errato. Non è possibile eseguire nessuna "
+                                "operazione."));
+        QVERIFY(!w->prodotto());
     }
 
     void portaCheNonSiApre_data() {

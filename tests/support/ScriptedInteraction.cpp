@@ -49,6 +49,7 @@ std::optional<ScriptedInteraction::Answer> ScriptedInteraction::take(Kind kind, 
 MsgResult ScriptedInteraction::message(QWidget*, MsgIcon icon, const QString& title,
                                        const QString& text, MsgButtons buttons) {
     const auto a = take(Kind::Message, {Kind::Message, icon, title, text, buttons});
+    if (a && a->meanwhile) a->meanwhile();
     return a ? std::get<MsgResult>(a->value) : MsgResult::Cancel;
 }
 

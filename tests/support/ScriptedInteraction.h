@@ -32,6 +32,11 @@ public:
 
     // Answers for the next question of each kind, in order.
     void answerMessage(MsgResult answer) { queue_.enqueue({Kind::Message, answer}); }
+    // The same, with something that happens while the message is on screen (a barcode
+    // reader that goes on sending, for instance) before it is answered.
+    void answerMessage(MsgResult answer, std::function<void()> meanwhile) {
+        queue_.enqueue({Kind::Message, answer, {}, std::move(meanwhile)});
+    }
     void answerInput(std::optional<QString> answer) { queue_.enqueue({Kind::Input, answer}); }
     void answerOpenFile(const QString& path) { queue_.enqueue({Kind::OpenFile, path}); }
     void answerSaveFile(const QString& path) { queue_.enqueue({Kind::SaveFile, path}); }
@@ -68,6 +73,7 @@ private:
         Kind kind;
         std::variant<MsgResult, std::optional<QString>, QString, bool> value;
         std::function<void(QPrinter&)> setUp = {};
+        std::function<void()> meanwhile = {};
     };
     // The next queued answer if it is of this kind; records a problem otherwise.
     std::optional<Answer> take(Kind kind, const Question& q);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include "data/Istantanea.h"
+
+class Connessione;
+class ModelloFinestra;
+class RecordSet;
+
+// What the program asks of the suppliers (table Incaricati). Every typed text reaches the
+// engine as a bound value; surnames compare and sort without regard to case.
+namespace Fornitori {
+
+// The first nine fields, in the table's stored order, of the suppliers whose surname and/or
+// second name field begin with the texts given (an empty text is no condition), sorted by
+// surname and then by the second field. Both texts empty: every supplier.
+Istantanea perInizio(const Connessione& c, const QString& cognome, const QString& nome);
+
+// Every field of the supplier with this code (a whole number given as text or number); no
+// row when no supplier has it or the text is no number.
+Istantanea perCodice(const Connessione& c, const QVariant& codice);
+
+// The registry's source: every supplier in surname order.
+void apriRegistro(RecordSet& rs);
+// The supplier list over the same records, in the same order.
+void apriLista(ModelloFinestra& modello);
+
+// Makes current the first supplier (dalPrimo) or the next one after the current, whose
+// surname holds the text anywhere; false, and the record set stays, when none does.
+bool trovaCognome(RecordSet& rs, const QString& testo, bool dalPrimo);
+// Makes current the supplier with this code; false, and the record set stays, when none.
+bool vaiACodice(RecordSet& rs, qint64 codice);
+
+}  // namespace Fornitori
