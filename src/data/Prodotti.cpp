@@ -15,7 +15,7 @@ namespace {
 QString campiBanco(const char* dove) {
     return QStringLiteral(
                "SELECT codice, prodotto, pezzi, prezzo, categoria, colore, destinazione, "
-               "numerodimarticolo, marca FROM Prodotti ") +
+               "numerodimarticolo, marca, codiceprodfornitore FROM Prodotti ") +
            QLatin1String(dove);
 }
 
@@ -36,6 +36,7 @@ std::optional<DatiProdotto> leggi(Motore::Passo& q) {
     p.destinazione = testo(6);
     p.taglia = testo(7);
     p.marca = testo(8);
+    p.codiceFornitore = testo(9);
     return p;
 }
 

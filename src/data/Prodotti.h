@@ -22,6 +22,7 @@ struct DatiProdotto {
     QString destinazione;
     QString taglia;  // numerodimarticolo
     QString marca;
+    QString codiceFornitore;  // codiceprodfornitore
 };
 
 // The product with this code; nullopt when there is none. Throws Errore.

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The label settings of the settings store: where the labels fall on the page and how their
+// text looks. Stored as text in the user's locale ("5,2" in Italian); a missing value, or one
+// that is not a number, reads as its default.
+struct ImpostazioniEtichette {
+    double margineSuperiore = 15;  // millimetres
+    double margineSinistro = 25;   // millimetres
+    double larghezza = 5.2;        // centimetres from one column's left edge to the next
+    double altezza = 2.7;          // centimetres from one row's top edge to the next
+    QString carattere = QStringLiteral("Arial");
+    double grandezza = 8;     // points
+    double incremento = 700;  // twips added to each label's width
+
+    // Reads the seven values, each at once (nothing is cached between reads).
+    static ImpostazioniEtichette leggi();
+    // Only the font and the increment, which every label drawn reads.
+    static ImpostazioniEtichette leggiCarattere();
+};
+
+// Names of the values in the store.
+namespace NomeImpostazione {
+inline QString margineSuperiore() {
+    return QStringLiteral("Margine_Superiore");
+}
+inline QString margineSinistro() {
+    return QStringLiteral("Margine_Sinistro");
+}
+inline QString larghezzaEtichetta() {
+    return QStringLiteral("LarghezzaEtichetta");
+}
+inline QString altezzaEtichetta() {
+    return QStringLiteral("AltezzaEtichetta");
+}
+inline QString carattereNome() {
+    return QStringLiteral("CarattereNome");
+}
+inline QString carattereSize() {
+    return QStringLiteral("CarattereSize");
+}
+inline QString valoreIncremento() {
+    return QStringLiteral("ValoreIncremento");
+}
+}  // namespace NomeImpostazione
+
+// A stored number: in the user's locale, or with a point; never with thousands separators.
+// nullopt when the text is not a number.
+std::optional<double> numeroImpostazione(const QString& testo);
+
+// A number as the settings panel shows it: the user's locale, no grouping, as few decimals
+// as it needs ("5,2", "15", "700").
+QString testoNumero(double valore);

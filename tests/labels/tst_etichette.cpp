@@ -1,0 +1,637 @@
+#include <QAction>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include "core/Impostazioni.h"
+#include "data/Connessione.h"
+#include "data/ModelloFinestra.h"
+#include "data/Schema.h"
+#include "labels/ComandiEtichette.h"
+#include "labels/DisegnoEtichetta.h"
+#include "labels/Etichette.h"
+#include "labels/FoglioEtichette.h"
+#include "labels/ImpostazioniEtichette.h"
+#include "labels/OpzioniEtichette.h"
+#include "labels/PannelliEtichetta.h"
+#include "labels/RicercaEtichette.h"
+#include "labels/SuperficieEtichetta.h"
+#include "support/Controlli.h"
+#include "support/DatiProva.h"
+#include "support/Fixture.h"
+#include "support/OspiteFinto.h"
+
+namespace {
+
+const QString kErrato =
+    QStringLiteral("Codice prodotto errato. Non è possibile eseguire nessuna operazione.");
+const QString kNessuno = QStringLiteral("Nessun prodotto con il seguente codice!");
+
+using Controlli::trova;
+
+QString pannello(QWidget* w, const char* nome) {
+    return Controlli::etichetta(w, nome);
+}
+
+void scrivi(QWidget* w, const QString& testo) {
+    QTest::keyClicks(trova<QLineEdit>(w, "Codice"), testo);
+}
+void invio(QWidget* w) {
+    QTest::keyClick(trova<QLineEdit>(w, "Codice"), Qt::Key_Return);
+}
+
+QRect rettangoloCella(Etichette* w, int colonna, int riga) {
+    QListWidget* l = w->foglio()->colonna(colonna);
+    return l->visualItemRect(l->item(riga));
+}
+void clic(Etichette* w, int colonna, int riga) {
+    QListWidget* l = w->foglio()->colonna(colonna);
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {},
+                      rettangoloCella(w, colonna, riga).center());
+}
+void doppioClic(Etichette* w, int colonna, int riga) {
+    QListWidget* l = w->foglio()->colonna(colonna);
+    const QPoint p = rettangoloCella(w, colonna, riga).center();
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, p);
+}
+
+bool tuttoBianco(const QImage& img) {
+    const QImage i = img.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < i.height(); ++y)
+        for (int x = 0; x < i.width(); ++x)
+            if (i.pixel(x, y) != qRgb(255, 255, 255)) return false;
+    return true;
+}
+
+// The pages of a PDF rasterised at a resolution.
+QList<QImage> pagine(const QString& pdf, int dpi) {
+    QTemporaryDir dir;
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdf,
+             dir.filePath(QStringLiteral("p"))});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+    QList<QImage> r;
+    QStringList file =
+        QDir(dir.path()).entryList({QStringLiteral("p-*.png")}, QDir::Files, QDir::Name);
+    for (const QString& f : file)
+        r << QImage(dir.filePath(f)).convertToFormat(QImage::Format_RGB32);
+    return r;
+}
+
+// What a real decoder reads in a picture.
+QString decodifica(const QImage& img) {
+    QTemporaryDir dir;
+    const QString f = dir.filePath(QStringLiteral("e.png"));
+    img.save(f);
+    QProcess p;
+    p.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), f});
+    p.waitForFinished(30000);
+    return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+}
+
+// A printed label found on a rasterised page: its code, and where its bars start (left edge
+// of the first bar, top of the bars) in centimetres.
+struct Trovata {
+    QString codice;
+    double x = -1;
+    double y = -1;
+};
+
+Trovata cercaEtichetta(const QImage& pagina, int dpi, double xCm, double yCm) {
+    const auto px = [dpi](double cm) { return qRound(cm / 2.54 * dpi); };
+    const QRect zona =
+        QRect(px(xCm - 0.3), px(yCm - 0.3), px(4.4), px(2.4)).intersected(pagina.rect());
+    const auto scuro = [&](int x, int y) { return qGray(pagina.pixel(x, y)) < 128; };
+    Trovata t;
+    int cima = -1;
+    for (int y = zona.top(); y <= zona.bottom() && cima < 0; ++y)
+        for (int x = zona.left(); x <= zona.right(); ++x)
+            if (scuro(x, y)) {
+                cima = y;
+                break;
+            }
+    if (cima < 0) return t;
+    // The left edge over rows well inside the bars, clear of the text lines below them.
+    int sinistra = zona.right();
+    for (int y = cima + 2; y < cima + px(0.5); ++y)
+        for (int x = zona.left(); x < sinistra; ++x)
+            if (scuro(x, y)) {
+                sinistra = x;
+                break;
+            }
+    // The edge where the grey crosses half way, between the centres of the two pixels.
+    const auto bordo = [](int prima, int dopo, int indice) {
+        return indice - 0.5 + (prima - 127.5) / std::max(1, prima - dopo);
+    };
+    const int mezzo = cima + px(0.2);
+    t.x = bordo(qGray(pagina.pixel(sinistra - 1, mezzo)), qGray(pagina.pixel(sinistra, mezzo)),
+                sinistra) *
+          2.54 / dpi;
+    const int colonna = sinistra + 1;
+    t.y = bordo(qGray(pagina.pixel(colonna, cima - 1)), qGray(pagina.pixel(colonna, cima)), cima) *
+          2.54 / dpi;
+    t.codice = decodifica(pagina.copy(zona));
+    return t;
+}
+
+// Where the bars of the label of a cell must start, with the default settings: the image at
+// (2.5 + 5.2 j, 1.5 + 2.7 i) cm, its first bar 6 pixels and its top 5 pixels into it.
+QPointF inizioBarre(int colonna, int riga) {
+    return QPointF(2.5 + colonna * 5.2 + 6 * 2.54 / 96, 1.5 + riga * 2.7 + 5 * 2.54 / 96);
+}
+
+}  // namespace
+
+class TestEtichette : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Connessione> c;
+    QTemporaryDir uscita;
+
+    // A product with the fields a label prints; no price when centesimi is null.
+    qint64 prodotto(const QString& nome, const QVariant& centesimi,
+                    const QString& marca = QStringLiteral("Acme"),
+                    const QString& categoria = QStringLiteral("Scarpa"),
+                    const QString& destinazione = QStringLiteral("Donna")) {
+        DatiProva::Prodotto p(nome);
+        if (!centesimi.isNull()) p.prezzo(Denaro::daCentesimi(centesimi.toLongLong()));
+        p.pezzi(1)
+            .testo(QStringLiteral("categoria"), categoria)
+            .testo(QStringLiteral("destinazione"), destinazione)
+            .testo(QStringLiteral("marca"), marca)
+            .testo(QStringLiteral("colore"), QStringLiteral("Nero"))
+            .testo(QStringLiteral("numerodimarticolo"), QStringLiteral("38"))
+            .testo(QStringLiteral("codiceprodfornitore"), QStringLiteral("F-12"));
+        return p.scrivi(*c);
+    }
+    void foto(qint64 codice) {
+        QImage img(40, 40, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QByteArray dati;
+        QBuffer b(&dati);
+        img.save(&b, "PNG");
+        Connessione f(FotoArchivio());
+        f.esegui(QStringLiteral("INSERT INTO Foto (ID, foto) VALUES (?, ?)"), {codice, dati});
+    }
+    std::unique_ptr<Etichette> finestra() {
+        auto w = std::make_unique<Etichette>();
+        w->resize(1400, 900);
+        w->show();
+        return w;
+    }
+    // Shows a product through the code box, as a reader types it.
+    void mostra(Etichette* w, qint64 codice) {
+        w->codice()->clear();
+        scrivi(w, QStringLiteral("%1").arg(codice, 5, 10, QLatin1Char('0')));
+        invio(w);
+    }
+    // Prints the sheet to a PDF file through the printer choice.
+    // A message answered after printing, when one is expected.
+    QString stampa(Etichette* w, const QString& nome, bool messaggio = false) {
+        const QString pdf = uscita.filePath(nome);
+        Fixture::dialoghi().answerPrinter(true, [pdf](QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(pdf);
+        });
+        if (messaggio) Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        trova<QAction>(w, "ID_Stampa")->trigger();
+        return pdf;
+    }
+
+private slots:
+    void initTestCase() {
+        Fixture::azzera();
+        Schema::CreaArchivi();
+        CreaChiave(chiaveImpostazioni());
+    }
+    void init() {
+        c = std::make_unique<Connessione>(Archivio());
+        c->esegui(QStringLiteral("DELETE FROM Prodotti"));
+        c->esegui(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = 'Prodotti'"));
+        Connessione(FotoArchivio()).esegui(QStringLiteral("DELETE FROM Foto"));
+        for (const QString& n :
+             {NomeImpostazione::margineSuperiore(), NomeImpostazione::margineSinistro(),
+              NomeImpostazione::larghezzaEtichetta(), NomeImpostazione::altezzaEtichetta(),
+              NomeImpostazione::carattereNome(), NomeImpostazione::carattereSize(),
+              NomeImpostazione::valoreIncremento()})
+            ScriviTesto(n, QString());
+    }
+    void cleanup() {
+        c.reset();
+        VERIFICA_DIALOGHI();
+    }
+
+    void apertura() {
+        auto w = finestra();
+        QCOMPARE(w->objectName(), QStringLiteral("Etichette"));
+        for (int j = 0; j < 4; ++j) {
+            QCOMPARE(w->foglio()->colonna(j)->count(), 11);
+            QCOMPARE(w->foglio()->colonna(j)->accessibleName(), QString::number(j + 1));
+            for (int i = 0; i < 11; ++i)
+                QCOMPARE(w->foglio()->cella(j, i), QStringLiteral("------"));
+        }
+        QStringList segni;
+        for (QLabel* l : w->foglio()->findChildren<QLabel*>())
+            if (l->text().startsWith(QStringLiteral("<--"))) segni << l->text();
+        QCOMPARE(segni.size(), 11);
+        QVERIFY(segni.contains(QStringLiteral("<--11")));
+        QCOMPARE(trova<QAction>(w.get(), "ID_Uscita")->text(), QStringLiteral("USCITA"));
+        QCOMPARE(trova<QAction>(w.get(), "ID_Stampa")->text(),
+                 QStringLiteral("STAMPA CODICE A BARRE"));
+        QCOMPARE(trova<QAction>(w.get(), "ID_OPZIONI")->text(), QStringLiteral("OPZIONI"));
+        QCOMPARE(
+            trova<QLabel>(w.get(), "Aiuto")->text().split(QLatin1Char('\n')),
+            QStringList({QStringLiteral("- Per annullare il contenuto di una cella, selezionarla e "
+                                        "prevere il tasto INVIO"),
+                         QStringLiteral("- Per inserire il prodotto corrente fare doppio click "
+                                        "nella cella interessata"),
+                         QStringLiteral("- Per visualizzare il riferimento di una cella riempita "
+                                        "fare un solo click su di essa")}));
+        QLineEdit* codice = w->codice();
+        QCOMPARE(codice->maxLength(), 5);
+        QCOMPARE(codice->alignment(), Qt::AlignCenter);
+        QCOMPARE(codice->font().family(), QStringLiteral("Courier New"));
+        QCOMPARE(codice->font().pointSize(), 12);
+        QCOMPARE(codice->toolTip(),
+                 QStringLiteral("...utilizzare il lettore codice a barre! Per "
+                                "immissioni manuali confermare con il tasto Invio!"));
+        QVERIFY(trova<QRadioButton>(w.get(), "StampaEntrambi")->isChecked());
+        QCOMPARE(trova<QRadioButton>(w.get(), "StampaEntrambi")->text(),
+                 QStringLiteral("STAMPA SIA COD.FORN. CHE NOME PROD. "));
+        QVERIFY(trova<QRadioButton>(w.get(), "TagliaSenzaContorno")->isChecked());
+        QVERIFY(!w->ricerca()->isVisible());
+        QVERIFY(!w->opzioni()->isVisible());
+        QCOMPARE(w->anteprima()->height(), kAltezzaAnteprima);
+        QCOMPARE(w->superficieStampa(0)->altezza(), kAltezzaStampa);
+    }
+
+    // "ID_Stampa" opens the sheet once, with the main commands off; "USCITA" closes it and
+    // switches them on again.
+    void comando() {
+        OspiteFinto host;
+        registraComandiEtichette(host.registro(), host);
+        host.Esegui(QStringLiteral("ID_Stampa"));
+        host.Esegui(QStringLiteral("ID_Stampa"));
+        QCOMPARE(host.figlie(), QStringList{QStringLiteral("Etichette")});
+        QCOMPARE(host.disattivazioni(), 1);
+        QVERIFY(!host.comandiAttivi());
+        auto* w = trova<Etichette>(&host.cornice(), "Etichette");
+        QVERIFY(w->parentWidget()->isMaximized());
+        trova<QAction>(w, "ID_Uscita")->trigger();
+        QTRY_VERIFY(host.figlie().isEmpty());
+        QVERIFY(host.comandiAttivi());
+    }
+
+    // The code box: a beep for every key while it does not hold five characters, the error
+    // for a code that is not a number, and Enter shows the product or empties everything.
+    void casellaCodice() {
+        const qint64 scarpa = prodotto(QStringLiteral("Décolleté"), 4500);
+        foto(scarpa);
+        auto w = finestra();
+        auto& d = Fixture::dialoghi();
+
+        scrivi(w.get(), QStringLiteral("00001"));
+        QCOMPARE(d.beeps(), 5);
+        invio(w.get());
+        QCOMPARE(d.beeps(), 5);
+        QCOMPARE(pannello(w.get(), "Prodotto"), QStringLiteral("Décolleté"));
+        QCOMPARE(pannello(w.get(), "Prezzo"), QStringLiteral("45,00"));
+        QCOMPARE(trova<QLabel>(w.get(), "Prezzo")->toolTip(), QStringLiteral("87.132 lire"));
+        QCOMPARE(pannello(w.get(), "Taglia"), QStringLiteral("38"));
+        QCOMPARE(pannello(w.get(), "Colore"), QStringLiteral("Nero"));
+        QCOMPARE(pannello(w.get(), "CodiceFornitore"), QStringLiteral("F-12"));
+        QCOMPARE(pannello(w.get(), "Categoria"), QStringLiteral("Scarpa"));
+        QCOMPARE(pannello(w.get(), "Marca"), QStringLiteral("Acme"));
+        QCOMPARE(pannello(w.get(), "Destinazione"), QStringLiteral("Donna"));
+        QVERIFY(!trova<QLabel>(w.get(), "Foto")->pixmap().isNull());
+        QVERIFY(!tuttoBianco(w->anteprima()->immagine()));
+        QCOMPARE(w->anteprima()->width(), 145);
+        const QRect anteprima = w->anteprima()->geometry();
+        QVERIFY(qAbs(anteprima.left() + anteprima.width() / 2.0 -
+                     trova<QFrame>(w.get(), "CorniceAnteprima")->width() / 2.0) <= 1);
+
+        // The box stays full: a next code is refused by the limit, Enter shows the same.
+        scrivi(w.get(), QStringLiteral("2"));
+        QCOMPARE(w->codice()->text(), QStringLiteral("00001"));
+
+        // Not a number: the error, on Enter as on any key that types.
+        w->codice()->setText(QStringLiteral("12a45"));
+        d.answerMessage(MsgResult::Ok);
+        invio(w.get());
+        QCOMPARE(d.asked().last().icon, MsgIcon::Error);
+        QCOMPARE(d.lastText(), kErrato);
+        QTest::keyClick(w->codice(), Qt::Key_Backspace);  // correcting asks nothing
+        QCOMPARE(w->codice()->text(), QStringLiteral("12a4"));
+
+        // No such product: the box, the panels, the tip, the photo and the preview empty.
+        w->codice()->clear();
+        scrivi(w.get(), QStringLiteral("99999"));
+        d.answerMessage(MsgResult::Ok);
+        invio(w.get());
+        QCOMPARE(d.lastText(), kNessuno);
+        QCOMPARE(d.asked().last().icon, MsgIcon::Exclamation);
+        QVERIFY(w->codice()->text().isEmpty());
+        for (const char* n : {"Prodotto", "Prezzo", "Taglia", "Colore", "CodiceFornitore",
+                              "Categoria", "Marca", "Destinazione"})
+            QVERIFY2(pannello(w.get(), n).isEmpty(), n);
+        QVERIFY(trova<QLabel>(w.get(), "Prezzo")->toolTip().isEmpty());
+        QVERIFY(trova<QLabel>(w.get(), "Foto")->pixmap().isNull());
+        QVERIFY(tuttoBianco(w->anteprima()->immagine()));
+
+        // An empty box beeps on Enter and asks nothing.
+        const int prima = d.beeps();
+        invio(w.get());
+        QCOMPARE(d.beeps(), prima + 1);
+    }
+
+    // Cells: double-click stores code and price, a click brings the cell's product back,
+    // Enter empties it.
+    void celle() {
+        const qint64 a = prodotto(QStringLiteral("Stivale"), 4500);
+        const qint64 b = prodotto(QStringLiteral("Sandalo"), QVariant());
+        auto w = finestra();
+        auto& d = Fixture::dialoghi();
+        FoglioEtichette* f = w->foglio();
+
+        mostra(w.get(), a);
+        doppioClic(w.get(), 0, 0);
+        QCOMPARE(f->cella(0, 0), QStringLiteral("0000145,00"));
+        mostra(w.get(), b);
+        doppioClic(w.get(), 1, 3);
+        QCOMPARE(f->cella(1, 3), QStringLiteral("00002"));  // no price: the bare code
+
+        clic(w.get(), 0, 0);
+        QCOMPARE(w->codice()->text(), QStringLiteral("00001"));
+        QCOMPARE(pannello(w.get(), "Prodotto"), QStringLiteral("Stivale"));
+        // A click on the cell already selected shows it again.
+        mostra(w.get(), b);
+        clic(w.get(), 0, 0);
+        QCOMPARE(pannello(w.get(), "Prodotto"), QStringLiteral("Stivale"));
+
+        // Double-clicking a filled cell keeps its own product.
+        mostra(w.get(), b);
+        doppioClic(w.get(), 0, 0);
+        QCOMPARE(f->cella(0, 0), QStringLiteral("0000145,00"));
+
+        QTest::keyClick(f->colonna(0), Qt::Key_Return);
+        QCOMPARE(f->cella(0, 0), QStringLiteral("------"));
+
+        // An edited box without Enter: its code with the price last shown.
+        mostra(w.get(), a);
+        w->codice()->setText(QStringLiteral("00007"));
+        doppioClic(w.get(), 2, 5);
+        QCOMPARE(f->cella(2, 5), QStringLiteral("0000745,00"));
+
+        // No five-character code: a beep, the cell unchanged.
+        w->codice()->setText(QStringLiteral("12"));
+        const int prima = d.beeps();
+        doppioClic(w.get(), 3, 10);
+        QCOMPARE(d.beeps(), prima + 1);
+        QCOMPARE(f->cella(3, 10), QStringLiteral("------"));
+    }
+
+    // The search: every product by code descending, the filters as bound values, the order,
+    // and a picked row brought up.
+    void ricerca() {
+        const qint64 uno = prodotto(QStringLiteral("zoccolo"), 1000, QStringLiteral("L'Artigiano"));
+        prodotto(QStringLiteral("Ballerina"), 2000, QStringLiteral("Acme"));
+        prodotto(QStringLiteral("anfibio"), 3000, QStringLiteral("L'Artigiano"),
+                 QStringLiteral("Stivale"));
+        c->esegui(QStringLiteral("INSERT INTO MAR (Marchio) VALUES ('L''Artigiano')"));
+        c->esegui(QStringLiteral("INSERT INTO MAR (Marchio) VALUES ('Acme')"));
+        auto w = finestra();
+        const auto nomi = [&] {
+            QStringList r;
+            ModelloFinestra* m = w->ricerca()->modello();
+            for (int i = 0; i < m->rowCount(); ++i) r << m->index(i, 2).data().toString();
+            return r;
+        };
+        trova<QToolButton>(w.get(), "CercaProdotto")->click();
+        QVERIFY(w->ricerca()->isVisible());
+        QCOMPARE(nomi(), QStringList({QStringLiteral("anfibio"), QStringLiteral("Ballerina"),
+                                      QStringLiteral("zoccolo")}));
+        QTableView* g = w->ricerca()->griglia();
+        QCOMPARE(g->columnWidth(0), 40);
+        QVERIFY(g->isColumnHidden(1));
+        QCOMPARE(g->columnWidth(2), 133);
+        QVERIFY(g->isColumnHidden(6) && g->isColumnHidden(7) && g->isColumnHidden(8));
+        QCOMPARE(g->columnWidth(9), 46);
+
+        auto* marca = trova<QComboBox>(w.get(), "FiltroMarca");
+        marca->setCurrentText(QStringLiteral("L'Artigiano"));
+        emit marca->activated(marca->currentIndex());
+        QCOMPARE(nomi(), QStringList({QStringLiteral("anfibio"), QStringLiteral("zoccolo")}));
+        auto* categoria = trova<QComboBox>(w.get(), "FiltroCategoria");
+        categoria->setCurrentText(QStringLiteral("Scarpa"));
+        emit categoria->activated(categoria->currentIndex());
+        QCOMPARE(nomi(), QStringList({QStringLiteral("zoccolo")}));
+        categoria->setCurrentIndex(0);
+        emit categoria->activated(0);
+        trova<QCheckBox>(w.get(), "OrdineInverso")->click();
+        QCOMPARE(nomi(), QStringList({QStringLiteral("zoccolo"), QStringLiteral("anfibio")}));
+        trova<QRadioButton>(w.get(), "OrdinaPerCodice")->click();
+        QCOMPARE(nomi(), QStringList({QStringLiteral("anfibio"), QStringLiteral("zoccolo")}));
+
+        // Picking the row of "zoccolo" (code 1).
+        const QModelIndex riga = w->ricerca()->modello()->index(1, 0);
+        emit g->activated(riga);
+        QVERIFY(!w->ricerca()->isVisible());
+        QCOMPARE(w->codice()->text(), QStringLiteral("%1").arg(uno, 5, 10, QLatin1Char('0')));
+        QCOMPARE(pannello(w.get(), "Prodotto"), QStringLiteral("zoccolo"));
+
+        trova<QToolButton>(w.get(), "CercaProdotto")->click();
+        trova<QToolButton>(w.get(), "ChiudiRicerca")->click();
+        QVERIFY(!w->ricerca()->isVisible());
+    }
+
+    // A code of six digits picked in the grid cannot be brought up: a beep only.
+    void codiceLungo() {
+        DatiProva::Prodotto(QStringLiteral("Lungo"))
+            .campo(QStringLiteral("codice"), 123456)
+            .scrivi(*c);
+        auto w = finestra();
+        trova<QToolButton>(w.get(), "CercaProdotto")->click();
+        const int prima = Fixture::dialoghi().beeps();
+        emit w->ricerca()->griglia()->activated(w->ricerca()->modello()->index(0, 0));
+        QCOMPARE(Fixture::dialoghi().beeps(), prima + 1);
+        QVERIFY(pannello(w.get(), "Prodotto").isEmpty());
+    }
+
+    // A full sheet printed to PDF: every label decodes to its code at its place, at 300 and
+    // at 203 dots per inch, within 0.2 mm.
+    void stampaFoglio() {
+        auto w = finestra();
+        QStringList codici;
+        for (int n = 0; n < 44; ++n) {
+            const qint64 k = prodotto(QStringLiteral("Articolo %1").arg(n), 1000 + n * 250);
+            codici << QStringLiteral("%1").arg(k, 5, 10, QLatin1Char('0'));
+            mostra(w.get(), k);
+            const int riga = n / 4;
+            const int colonna = n % 4;
+            w->foglio()->impostaCella(colonna, riga, w->codice()->text() + w->pannelli()->prezzo());
+        }
+        const QString pdf = stampa(w.get(), QStringLiteral("foglio.pdf"));
+        QVERIFY(QFile::exists(pdf));
+        QVERIFY(QFile::exists(Fixture::cartella() + QStringLiteral("/~991.bmp")));
+        // The walk ends on row 11 of every column, with the last label's product shown.
+        for (int j = 0; j < 4; ++j) QCOMPARE(w->foglio()->selezionata(j), 10);
+        QCOMPARE(w->codice()->text(), codici.last());
+
+        for (const int dpi : {300, 203}) {
+            const QList<QImage> p = pagine(pdf, dpi);
+            QCOMPARE(p.size(), 1);
+            double peggiore = 0;
+            for (int n = 0; n < 44; ++n) {
+                const int riga = n / 4;
+                const int colonna = n % 4;
+                const QPointF atteso = inizioBarre(colonna, riga);
+                const Trovata t = cercaEtichetta(p.first(), dpi, atteso.x() - 6 * 2.54 / 96,
+                                                 atteso.y() - 5 * 2.54 / 96);
+                const QString dove = QStringLiteral("%1 dpi, riga %2 colonna %3: %4 a (%5, %6)")
+                                         .arg(dpi)
+                                         .arg(riga + 1)
+                                         .arg(colonna + 1)
+                                         .arg(t.codice)
+                                         .arg(t.x)
+                                         .arg(t.y);
+                QVERIFY2(t.codice == codici[n], qPrintable(dove));
+                QVERIFY2(qAbs(t.x - atteso.x()) <= 0.02 && qAbs(t.y - atteso.y()) <= 0.02,
+                         qPrintable(dove));
+                peggiore = std::max({peggiore, qAbs(t.x - atteso.x()), qAbs(t.y - atteso.y())});
+            }
+            qInfo("%d dpi: 44 etichette lette, scarto massimo %.3f mm", dpi, peggiore * 10);
+        }
+    }
+
+    // Cancelling prints nothing; an empty sheet prints one blank page; a deleted product is
+    // left out and named afterwards.
+    void casiDiStampa() {
+        auto w = finestra();
+        auto& d = Fixture::dialoghi();
+        d.answerPrinter(false);
+        trova<QAction>(w.get(), "ID_Stampa")->trigger();
+        QVERIFY(!QFile::exists(uscita.filePath(QStringLiteral("annullato.pdf"))));
+
+        // Closing while the sheet prints waits for the end of the sheet.
+        bool chiusa = true;
+        QTimer::singleShot(0, w.get(), [&] { chiusa = w->close(); });
+        const QString vuoto = stampa(w.get(), QStringLiteral("vuoto.pdf"));
+        QVERIFY(!chiusa);
+        QVERIFY(w->isVisible());
+        for (const int dpi : {60, 203}) {
+            const QList<QImage> p = pagine(vuoto, dpi);
+            QCOMPARE(p.size(), 1);
+            QVERIFY(tuttoBianco(p.first()));
+        }
+
+        const qint64 resta = prodotto(QStringLiteral("Resta"), 1500);
+        const qint64 va = prodotto(QStringLiteral("Cancellato"), 2500);
+        mostra(w.get(), resta);
+        doppioClic(w.get(), 0, 0);
+        mostra(w.get(), va);
+        doppioClic(w.get(), 2, 1);
+        doppioClic(w.get(), 3, 4);
+        c->esegui(QStringLiteral("DELETE FROM Prodotti WHERE codice = ?"), {va});
+        const QString pdf = stampa(w.get(), QStringLiteral("cancellato.pdf"), true);
+        QCOMPARE(d.asked().last().icon, MsgIcon::Exclamation);
+        QVERIFY(d.lastText().endsWith(QStringLiteral(": 00002")));
+        QCOMPARE(w->foglio()->cella(2, 1), QStringLiteral("0000225,00"));  // the sheet stays
+        const QImage pagina = pagine(pdf, 300).value(0);
+        QCOMPARE(cercaEtichetta(pagina, 300, 2.5, 1.5).codice, QStringLiteral("00001"));
+        QCOMPARE(cercaEtichetta(pagina, 300, 2.5 + 2 * 5.2, 1.5 + 2.7).x, -1.0);
+        QCOMPARE(cercaEtichetta(pagina, 300, 2.5 + 3 * 5.2, 1.5 + 4 * 2.7).x, -1.0);
+    }
+
+    // The settings panel: defaults shown in the user's locale, "Predefiniti" stores nothing,
+    // "Applica" stores the texts as typed, and they read back as numbers.
+    void impostazioni() {
+        auto w = finestra();
+        trova<QAction>(w.get(), "ID_OPZIONI")->trigger();
+        OpzioniEtichette* o = w->opzioni();
+        QVERIFY(o->isVisible());
+        const auto casella = [&](const char* nome) { return trova<QLineEdit>(o, nome); };
+        QCOMPARE(casella("MargineSuperiore")->text(), QStringLiteral("15"));
+        QCOMPARE(casella("MargineSinistro")->text(), QStringLiteral("25"));
+        QCOMPARE(casella("LarghezzaEtichetta")->text(), QStringLiteral("5,2"));
+        QCOMPARE(casella("AltezzaEtichetta")->text(), QStringLiteral("2,7"));
+        QCOMPARE(casella("CarattereSize")->text(), QStringLiteral("8"));
+        QCOMPARE(casella("ValoreIncremento")->text(), QStringLiteral("700"));
+        auto* carattere = trova<QComboBox>(o, "CarattereNome");
+        QCOMPARE(carattere->currentText(), QStringLiteral("Arial"));
+        QCOMPARE(carattere->count(), 6);
+        QVERIFY(carattere->isEditable());
+
+        // The arrows step in the locale.
+        trova<QToolButton>(o, "LarghezzaEtichettaSu")->click();
+        QCOMPARE(casella("LarghezzaEtichetta")->text(), QStringLiteral("5,3"));
+        casella("AltezzaEtichetta")->setText(QStringLiteral("3,1"));
+        casella("MargineSuperiore")->setText(QStringLiteral("dieci"));
+        carattere->setCurrentText(QStringLiteral("DejaVu Serif"));
+        trova<QPushButton>(o, "Predefiniti")->click();
+        QCOMPARE(casella("LarghezzaEtichetta")->text(), QStringLiteral("5,2"));
+        QVERIFY(o->isVisible());
+        QVERIFY(LeggiTesto(NomeImpostazione::larghezzaEtichetta()).isEmpty());
+
+        casella("AltezzaEtichetta")->setText(QStringLiteral("2,7"));
+        casella("LarghezzaEtichetta")->setText(QStringLiteral("6,35"));
+        casella("MargineSuperiore")->setText(QStringLiteral("dieci"));
+        trova<QPushButton>(o, "Applica")->click();
+        QVERIFY(!o->isVisible());
+        QCOMPARE(LeggiTesto(NomeImpostazione::altezzaEtichetta()), QStringLiteral("2,7"));
+        QCOMPARE(LeggiTesto(NomeImpostazione::larghezzaEtichetta()), QStringLiteral("6,35"));
+        QCOMPARE(LeggiTesto(NomeImpostazione::margineSuperiore()), QStringLiteral("dieci"));
+        QCOMPARE(LeggiTesto(NomeImpostazione::valoreIncremento()), QStringLiteral("700"));
+        const ImpostazioniEtichette i = ImpostazioniEtichette::leggi();
+        QCOMPARE(i.altezza, 2.7);
+        QCOMPARE(i.larghezza, 6.35);
+        QCOMPARE(i.margineSuperiore, 15.0);  // not a number: its default
+        QCOMPARE(i.margineSinistro, 25.0);
+
+        // What was typed comes back as typed.
+        trova<QAction>(w.get(), "ID_OPZIONI")->trigger();
+        QCOMPARE(casella("MargineSuperiore")->text(), QStringLiteral("dieci"));
+        trova<QPushButton>(o, "Applica")->click();
+    }
+
+    // The label pitch from the settings moves the printed labels; the font changes the next
+    // label drawn.
+    void impostazioniInStampa() {
+        ScriviTesto(NomeImpostazione::margineSuperiore(), QStringLiteral("20"));
+        ScriviTesto(NomeImpostazione::margineSinistro(), QStringLiteral("10,5"));
+        ScriviTesto(NomeImpostazione::altezzaEtichetta(), QStringLiteral("3,5"));
+        const qint64 k = prodotto(QStringLiteral("Mocassino"), 5000);
+        auto w = finestra();
+        mostra(w.get(), k);
+        const QImage prima = w->anteprima()->immagine();
+        doppioClic(w.get(), 1, 2);
+        const QImage pagina =
+            pagine(stampa(w.get(), QStringLiteral("impostazioni.pdf")), 300).value(0);
+        const Trovata t = cercaEtichetta(pagina, 300, 1.05 + 5.2, 2.0 + 2 * 3.5);
+        QCOMPARE(t.codice, QStringLiteral("00001"));
+        QVERIFY2(qAbs(t.x - (1.05 + 5.2 + 6 * 2.54 / 96)) <= 0.02,
+                 qPrintable(QString::number(t.x)));
+        QVERIFY2(qAbs(t.y - (2.0 + 7.0 + 5 * 2.54 / 96)) <= 0.02, qPrintable(QString::number(t.y)));
+
+        ScriviTesto(NomeImpostazione::carattereSize(), QStringLiteral("11"));
+        mostra(w.get(), k);
+        QVERIFY(w->anteprima()->immagine() != prima);
+    }
+};
+
+CALZORIA_TEST_MAIN(TestEtichette)
+#include "tst_etichette.moc"
