@@ -28,6 +28,7 @@
 #include "core/Interaction.h"
 #include "data/ReportModello.h"
 #include "data/Schema.h"
+#include "labels/ComandiEtichette.h"
 #include "registry/ComandiAnagrafiche.h"
 #include "reports/ComandiStampe.h"
 #include "reports/MotoreReport.h"
@@ -90,12 +91,12 @@ void MDIForm1::registraComandi() {
     voce("ID_Uscita", "Uscita", &MDIForm1::Uscita);
     voce("ID_Documentazione", "apriGuida", &MDIForm1::apriGuida);
     voce("ID_Supporto", "apriGuida", &MDIForm1::apriGuida);
-    voce("ID_Stampa", "apriEtichette", &MDIForm1::apriEtichette);
 
     // The windows' own commands.
     registraComandiCatalogo(registro_, *this);
     registraComandiMagazzino(registro_, *this);
     registraComandiStampe(registro_, *this);
+    registraComandiEtichette(registro_, *this);
     registraComandiShell(registro_, *this);
     registraComandiAnagrafiche(registro_, *this);
     registraComandiStrumenti(registro_, *this);
@@ -401,7 +402,6 @@ void MDIForm1::Compattamento() {
 void MDIForm1::Recupero() {
     Manutenzione::Recupero(this);
 }
-void MDIForm1::apriEtichette() {}
 void MDIForm1::Stampe() {
     ::Stampe(this);
 }

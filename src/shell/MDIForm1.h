@@ -76,7 +76,6 @@ private:
     void Compattamento();
     void Recupero();
     void apriGuida();
-    void apriEtichette();
 
     // Start-up steps whose windows come later; each returns what the sequence needs.
     void mostraScadenze(bool apertoDaUtente);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLockFile>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QToolBar>
@@ -188,6 +189,28 @@ private slots:
         if (a->menu()) w.Esegui(id);  // a menu title only opens its menu
         QCOMPARE(spy.size(), 1);
         QCOMPARE(spy.first().at(1).toString(), gestore);
+    }
+
+    // Each window command reaches its folder's window, not a placeholder: the window opens
+    // inside the frame once, and a second command brings the same one forward.
+    void finestreDeiComandi_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("finestra");
+        QTest::newRow("etichette") << "ID_Stampa" << "Etichette";
+        QTest::newRow("fornitori") << "ID_AnagraficaFornitori" << "AAClienti";
+        QTest::newRow("azienda") << "ID_AnagraficaAzienda" << "AAAzienda";
+        QTest::newRow("storico vendite") << "ID_VisualGuadagni" << "Riepilogo";
+    }
+    void finestreDeiComandi() {
+        QFETCH(QString, id);
+        QFETCH(QString, finestra);
+        Schema::CreaArchivi();
+        MDIForm1 w;
+        w.Esegui(id);
+        w.Esegui(id);
+        const auto figlie = w.area()->subWindowList();
+        QCOMPARE(figlie.size(), 1);
+        QCOMPARE(figlie.first()->widget()->objectName(), finestra);
     }
 
     void identificatoriSconosciuti() {
