@@ -21,6 +21,7 @@
 
 #include "core/Applicazione.h"
 #include "data/Connessione.h"
+#include "data/Minuscole.h"
 #include "data/ModelloFinestra.h"
 #include "data/RecordSet.h"
 
@@ -41,18 +42,6 @@ long picco() {  // VmHWM in kB
 
 // ---------------------------------------------------------------- raw statements
 
-// The same case folding the program registers on its connections.
-void minuscole(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
-    const QByteArray piegato =
-        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
-                          sqlite3_value_bytes(argv[0]))
-            .toLower()
-            .toUtf8();
-    sqlite3_result_text(ctx, piegato.constData(), static_cast<int>(piegato.size()),
-                        SQLITE_TRANSIENT);
-}
-
 class Grezzo {
 public:
     explicit Grezzo(const QString& percorso) {
@@ -62,8 +51,7 @@ public:
         sqlite3_busy_timeout(db_, 5000);
         sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
         sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-        sqlite3_create_function_v2(db_, "minuscole", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                   &minuscole, nullptr, nullptr, nullptr);
+        registraMinuscole(db_);
     }
     ~Grezzo() { sqlite3_close(db_); }
     sqlite3_stmt* prepara(const char* sql) {

@@ -27,6 +27,7 @@
 #include "catalogue/Serch.h"
 #include "core/Applicazione.h"
 #include "core/Interaction.h"
+#include "data/Minuscole.h"
 #include "shell/MDIForm1.h"
 
 namespace {
@@ -74,26 +75,13 @@ Statistica statistica(std::vector<qint64> v) {
     return {at(0.5), at(0.95), ms(v.back())};
 }
 
-// The same lower-case function the program registers, so that the raw search compares
-// text the same way.
-void minuscole(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
-    const QByteArray p =
-        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
-                          sqlite3_value_bytes(argv[0]))
-            .toLower()
-            .toUtf8();
-    sqlite3_result_text(ctx, p.constData(), static_cast<int>(p.size()), SQLITE_TRANSIENT);
-}
-
 // The raw queries, through the C interface, each statement prepared once.
 class Grezzo {
 public:
     explicit Grezzo(const QString& cartella) {
         apri(cartella + QStringLiteral("/Archivio.mdb"), &a_);
         apri(cartella + QStringLiteral("/Foto.mdb"), &f_);
-        sqlite3_create_function_v2(a_, "minuscole", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                   &minuscole, nullptr, nullptr, nullptr);
+        registraMinuscole(a_);
         prodotto_ =
             prepara(a_,
                     "SELECT codice, categoria, prodotto, destinazione, marca, colore, "

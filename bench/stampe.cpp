@@ -30,6 +30,7 @@
 #include "core/Formato.h"
 #include "core/Interaction.h"
 #include "data/Connessione.h"
+#include "data/Minuscole.h"
 #include "data/ReportModello.h"
 #include "reports/MotoreReport.h"
 #include "reports/Riepilogo.h"
@@ -97,6 +98,8 @@ public:
         if (sqlite3_open_v2(percorso.constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) !=
             SQLITE_OK)
             throw Errore(1, QStringLiteral("archivio non aperto"));
+        // Text fields are declared with the program's case-blind collation.
+        registraMinuscole(db_);
         sqlite3_exec(db_, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr,
                      nullptr);
         sqlite3_prepare_v2(db_,

@@ -6,15 +6,6 @@
 #include "widgets/Ospite.h"
 
 void registraComandiEtichette(RegistroComandi& registro, Ospite& ospite) {
-    registro.registra(QStringLiteral("ID_Stampa"), QStringLiteral("apriEtichette"), [&ospite] {
-        if (ospite.portaAvanti(QStringLiteral("Etichette"))) return;
-        try {
-            auto* finestra = new Etichette;
-            ospite.apriFiglia(finestra);
-            finestra->mostraMassimizzata();
-            ospite.DisabilitaComandi();
-        } catch (const Errore& e) {
-            SegnalaErrore(e, ospite.finestraPrincipale());
-        }
-    });
+    registro.registra(QStringLiteral("ID_Stampa"), QStringLiteral("apriEtichette"),
+                      [&ospite] { apriUnaVolta<Etichette>(ospite, QStringLiteral("Etichette")); });
 }

@@ -6,23 +6,6 @@
 #include "widgets/Comandi.h"
 #include "widgets/Ospite.h"
 
-namespace {
-
-template <typename Finestra>
-void apriUnaVolta(Ospite& ospite, const QString& nome) {
-    if (ospite.portaAvanti(nome)) return;
-    try {
-        auto* finestra = new Finestra;
-        ospite.apriFiglia(finestra);
-        finestra->mostraMassimizzata();
-        ospite.DisabilitaComandi();
-    } catch (const Errore& e) {
-        SegnalaErrore(e, ospite.finestraPrincipale());
-    }
-}
-
-}  // namespace
-
 void registraComandiAnagrafiche(RegistroComandi& registro, Ospite& ospite) {
     registro.registra(QStringLiteral("ID_AnagraficaFornitori"), QStringLiteral("apriFornitori"),
                       [&ospite] { apriUnaVolta<AAClienti>(ospite, QStringLiteral("AAClienti")); });

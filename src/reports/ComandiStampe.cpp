@@ -27,15 +27,5 @@ void registraComandiStampe(RegistroComandi& registro, Ospite& ospite) {
     registro.registra(QStringLiteral("ID_StampeRiepilogative"), QStringLiteral("Stampe"),
                       [&ospite] { Stampe(ospite.finestraPrincipale()); });
     registro.registra(QStringLiteral("ID_VisualGuadagni"), QStringLiteral("apriStoricoVendite"),
-                      [&ospite] {
-                          if (ospite.portaAvanti(QStringLiteral("Riepilogo"))) return;
-                          try {
-                              auto* finestra = new Riepilogo;
-                              ospite.apriFiglia(finestra);
-                              finestra->mostraMassimizzata();
-                              ospite.DisabilitaComandi();
-                          } catch (const Errore& e) {
-                              SegnalaErrore(e, ospite.finestraPrincipale());
-                          }
-                      });
+                      [&ospite] { apriUnaVolta<Riepilogo>(ospite, QStringLiteral("Riepilogo")); });
 }

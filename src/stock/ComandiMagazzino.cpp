@@ -22,20 +22,6 @@ void apriCaricoScarico(Ospite& ospite, const QString& caption) {
     }
 }
 
-// Opens a data window once: a second command only brings the open one forward.
-template <typename Finestra>
-void apriUnaVolta(Ospite& ospite, const QString& nome) {
-    if (ospite.portaAvanti(nome)) return;
-    try {
-        auto* finestra = new Finestra;
-        ospite.apriFiglia(finestra);
-        finestra->mostraMassimizzata();
-        ospite.DisabilitaComandi();
-    } catch (const Errore& e) {
-        SegnalaErrore(e, ospite.finestraPrincipale());
-    }
-}
-
 }  // namespace
 
 void registraComandiMagazzino(RegistroComandi& registro, Ospite& ospite) {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "core/Errori.h"
+
 class QWidget;
 
 // What a window may ask of the main window that holds it. The main window implements it;
@@ -36,3 +38,19 @@ void DisabilitaComandi();
 void AbilitaComandi();
 // The host's main window, or nullptr.
 QWidget* finestraPrincipale();
+
+// Opens a data window once, maximised inside the frame, with the commands switched off while it
+// is open; a second command only brings the open one forward. A window that cannot open (its
+// files missing or damaged) says why and leaves nothing behind.
+template <typename Finestra>
+void apriUnaVolta(Ospite& host, const QString& nome) {
+    if (host.portaAvanti(nome)) return;
+    try {
+        auto* finestra = new Finestra;
+        host.apriFiglia(finestra);
+        finestra->mostraMassimizzata();
+        host.DisabilitaComandi();
+    } catch (const Errore& e) {
+        SegnalaErrore(e, host.finestraPrincipale());
+    }
+}
