@@ -78,7 +78,10 @@ public:
     Uccisore(const QString& radice, const QString& lavoratore, quint32 seme)
         : radice_(radice), lavoratore_(lavoratore), caso_(seme) {
         cartella_ = radice_ + QStringLiteral("/programma");
-        giornale_ = radice_ + QStringLiteral("/giornale.txt");
+        // Outside the folder: its disk may be the one that fills up.
+        giornale_ = QDir::tempPath() +
+                    QStringLiteral("/uccisore-%1.giornale").arg(QCoreApplication::applicationPid());
+        QFile::remove(giornale_);
         QDir().mkpath(cartella_);
         QDir().mkpath(radice_ + QStringLiteral("/config"));
     }
@@ -91,6 +94,8 @@ public:
         ultimoIniziale_ = c.valore(QStringLiteral("SELECT max(ID) FROM Operazioni")).toLongLong();
         return true;
     }
+
+    ~Uccisore() { QFile::remove(giornale_); }
 
     int corri(int volte) {
         QElapsedTimer tempo;
@@ -317,9 +322,14 @@ private:
         const QString scratch = radice_ + QStringLiteral("/recupero-%1").arg(n);
         QDir().mkpath(scratch);
         const QString archivio = percorso(scratch, QStringLiteral("Archivio.mdb"));
-        QFile::copy(percorso(cartella_, QStringLiteral("Archivio.mdb")), archivio);
-        QFile::copy(percorso(cartella_, QStringLiteral("Foto.mdb")),
-                    percorso(scratch, QStringLiteral("Foto.mdb")));
+        if (!QFile::copy(percorso(cartella_, QStringLiteral("Archivio.mdb")), archivio) ||
+            !QFile::copy(percorso(cartella_, QStringLiteral("Foto.mdb")),
+                         percorso(scratch, QStringLiteral("Foto.mdb")))) {
+            // No room for the copy (a disk that is full on purpose): another kill instead.
+            --perModo_[QStringLiteral("recupero")];
+            QDir(scratch).removeRecursively();
+            return;
+        }
         {
             // Garbage in a page from the middle of the file, where the log's records are.
             QFile f(archivio);
