@@ -12,8 +12,10 @@
 #include "catalogue/Chiavi.h"
 #include "catalogue/ComandiCatalogo.h"
 #include "core/Applicazione.h"
+#include "core/Impostazioni.h"
 #include "data/Connessione.h"
 #include "data/Schema.h"
+#include "registry/AAClienti.h"
 #include "support/Controlli.h"
 #include "support/DatiProva.h"
 #include "support/Fixture.h"
@@ -99,6 +101,42 @@ private slots:
                      .toInt(),
                  1);
         Controlli::trova<QAction>(scheda, "ID_Uscita")->trigger();
+    }
+
+    // Every field of a new supplier: stored as typed.
+    void fornitore_data() { testiOstili(); }
+    void fornitore() {
+        QFETCH(QString, testo);
+        QVERIFY(PrimaImpostazione());
+        ScriviTesto(QStringLiteral("Aggiungi"), QStringLiteral("0"));
+        OspiteFinto ospite;
+        AAClienti w;
+        w.show();
+        w.activateWindow();
+        QTRY_VERIFY(w.isActiveWindow());
+        Controlli::trova<QAction>(&w, "ID_Aggiungi")->trigger();
+        const QStringList campi = {QStringLiteral("Cognome"),   QStringLiteral("IVAFiscale"),
+                                   QStringLiteral("Citta"),     QStringLiteral("Telefono"),
+                                   QStringLiteral("Provincia"), QStringLiteral("Nome"),
+                                   QStringLiteral("Indirizzo"), QStringLiteral("CAP")};
+        QHash<QString, QString> mostrato;
+        for (const QString& campo : campi) {
+            auto* box = Controlli::trova<QLineEdit>(&w, campo);
+            box->selectAll();
+            box->insert(testo);  // as typed: the edit is the user's
+            mostrato.insert(campo, box->text());
+        }
+        Controlli::trova<QAction>(&w, "ID_Conferma")->trigger();
+        QCOMPARE(Fixture::dialoghi().asked().size(), 0);
+        QCOMPARE(c->valore(QStringLiteral("SELECT count(*) FROM Incaricati NOT INDEXED")).toInt(),
+                 1);
+        for (const QString& campo : campi) {
+            const QString salvato =
+                c->valore(QStringLiteral("SELECT \"%1\" FROM Incaricati").arg(campo)).toString();
+            QCOMPARE(salvato, mostrato.value(campo));
+            QVERIFY2(testo.startsWith(salvato) && !salvato.isEmpty(), qPrintable(campo));
+        }
+        QCOMPARE(c->valore(QStringLiteral("SELECT count(*) FROM Prodotti NOT INDEXED")).toInt(), 1);
     }
 };
 
