@@ -84,6 +84,9 @@ public:
         QFile::remove(giornale_);
         QDir().mkpath(cartella_);
         QDir().mkpath(radice_ + QStringLiteral("/config"));
+        // It is the runtime folder of the worker too, which must be the user's alone.
+        QFile::setPermissions(
+            radice_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     bool prepara() {
