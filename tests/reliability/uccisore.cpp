@@ -257,6 +257,15 @@ private:
         return true;
     }
 
+    static bool sano(const QString& file) {
+        try {
+            return Connessione(file).valore(QStringLiteral("PRAGMA integrity_check")).toString() ==
+                   QStringLiteral("ok");
+        } catch (const Errore&) {
+            return false;
+        }
+    }
+
     void controllaCartella(const QString& contesto) {
         for (const QString& g : fileCon(cartella_, QStringLiteral("*.mdb-journal")))
             if (giornaleCaldo(percorso(cartella_, g))) ++giornaliCaldi_;
@@ -333,8 +342,9 @@ private:
             QDir(scratch).removeRecursively();
             return;
         }
-        {
-            // Garbage in a page from the middle of the file, where the log's records are.
+        // Garbage in a page from the middle of the file, where the log's records are, until
+        // the engine's own check sees it (garbage in a page's free space harms nothing).
+        for (int prova = 0; prova < 20 && sano(archivio); ++prova) {
             QFile f(archivio);
             f.open(QIODevice::ReadWrite);
             const qint64 pagine = f.size() / 4096;
