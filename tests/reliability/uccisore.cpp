@@ -115,6 +115,13 @@ public:
                                caso_.bounded(2) ? QStringLiteral("prima") : QStringLiteral("dopo"));
             else
                 uccidiNelRecupero(i);
+            if (uccisioni_ / 100 > annunciate_) {
+                annunciate_ = uccisioni_ / 100;
+                scrivi(QStringLiteral("... %1 uccisioni in %2 s, incongruenze: %3")
+                           .arg(uccisioni_)
+                           .arg(tempo.elapsed() / 1000)
+                           .arg(errori_.size()));
+            }
         }
         // The program starts once more on the folder, with no error to show.
         if (errori_.isEmpty() && !esegui(cartella_, QStringLiteral("avvio"), -1))
@@ -405,6 +412,7 @@ private:
     QStringList errori_;
     QHash<QString, int> perModo_;
     int uccisioni_ = 0;
+    int annunciate_ = 0;
     int allaRinomina_ = 0;
     int giornaliCaldi_ = 0;
     int copieRimaste_ = 0;
