@@ -2,14 +2,6 @@
 
 #include "core/PortaSeriale.h"
 
-namespace {
-// A reader's line ends with CR LF; some readers send only CR or only LF, so either ends a
-// code and the empty pieces between them are skipped.
-bool fineRiga(char c) {
-    return c == '\r' || c == '\n';
-}
-}  // namespace
-
 LettoreSeriale::LettoreSeriale(QObject* parent) : QObject(parent) {
     connect(&porta_, &QSerialPort::readyRead, this, &LettoreSeriale::leggi);
     connect(&porta_, &QSerialPort::errorOccurred, this, &LettoreSeriale::erroreDiPorta);
@@ -56,45 +48,18 @@ bool LettoreSeriale::apri(const QString& impostazione) {
 }
 
 void LettoreSeriale::chiudi() {
-    ricevuto_.clear();
-    scartaRiga_ = false;
+    righe_.azzera();
     if (porta_.isOpen()) porta_.close();
 }
 
 void LettoreSeriale::leggi() {
-    ricevuto_ += porta_.readAll();
-    qsizetype inizio = 0;
-    for (qsizetype i = 0; i < ricevuto_.size(); ++i) {
-        if (!fineRiga(ricevuto_.at(i))) continue;
-        const qsizetype lunghezza = i - inizio;
-        const qsizetype da = inizio;
-        inizio = i + 1;
-        if (scartaRiga_) {
-            // The end of a line already dropped for its length: its tail is no code either.
-            scartaRiga_ = false;
-            continue;
-        }
-        if (lunghezza > kMassimoRiga) {
+    righe_.aggiungi(porta_.readAll(), [this](RigheLettore::Riga riga, const QString& codice) {
+        if (riga == RigheLettore::Riga::Scartata)
             emit rigaScartata();
-            if (!porta_.isOpen()) return;
-            continue;
-        }
-        const QString riga = QString::fromLatin1(ricevuto_.mid(da, lunghezza)).trimmed();
-        // "OK" is a reader's answer to the greeting, never a product code.
-        if (riga.isEmpty() || riga == QStringLiteral("OK")) continue;
-        emit codiceLetto(riga);
-        if (!porta_.isOpen()) return;  // the window closed it meanwhile
-    }
-    ricevuto_.remove(0, inizio);
-    // A line end that does not come in time (a wrong baud rate, noise): the line is dropped
-    // whole, up to its end, and the buffer never grows past the longest code.
-    if (ricevuto_.size() > kMassimoRiga) {
-        ricevuto_.clear();
-        if (!scartaRiga_) {
-            scartaRiga_ = true;
-            emit rigaScartata();
-        }
-    }
+        else
+            emit codiceLetto(codice);
+        return porta_.isOpen();  // the window may have closed it meanwhile
+    });
 }
 
 void LettoreSeriale::erroreDiPorta(QSerialPort::SerialPortError errore) {

@@ -5,14 +5,15 @@
 #include <QSerialPort>
 #include <QString>
 
+#include "core/RigheLettore.h"
+
 // A barcode reader on a serial port: 9600 baud, no parity, 8 data bits, 1 stop bit. It sends
 // each code followed by a line end; a code may arrive split over several reads and is handed
 // on only when its line is complete. Driven by the port's own readyRead, on the UI thread.
 class LettoreSeriale : public QObject {
     Q_OBJECT
 public:
-    // The longest line taken as a code; a supplier's article code is at most 100 characters.
-    static constexpr qsizetype kMassimoRiga = 128;
+    static constexpr qsizetype kMassimoRiga = RigheLettore::kMassimoRiga;
 
     explicit LettoreSeriale(QObject* parent = nullptr);
     ~LettoreSeriale() override;
@@ -42,7 +43,6 @@ private:
 
     QSerialPort porta_;
     QString percorso_;
-    QByteArray ricevuto_;
-    bool scartaRiga_ = false;  // dropping a line too long, up to its end
+    RigheLettore righe_;
     bool aprendo_ = false;
 };

@@ -128,6 +128,7 @@ bool Scadenze::carica() {
 void MostraScadenze(QWidget* owner, bool apertoDaUtente) {
     Scadenze finestra(owner);
     finestra.impostaModo(apertoDaUtente ? QStringLiteral("1") : QString());
-    finestra.impostaDatabase(fileProgramma(Archivio()));
+    // By its bare name: found in the program folder whatever the case of its letters.
+    finestra.impostaDatabase(Archivio());
     if (finestra.carica()) finestra.exec();
 }
