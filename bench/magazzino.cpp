@@ -33,6 +33,7 @@
 #include "core/Formato.h"
 #include "core/Interaction.h"
 #include "data/Connessione.h"
+#include "data/Minuscole.h"
 #include "data/ModelloFinestra.h"
 #include "shell/MDIForm1.h"
 #include "stock/CaricoScarico.h"
@@ -158,6 +159,7 @@ private:
         if (sqlite3_open_v2(QFile::encodeName(percorso).constData(), db, SQLITE_OPEN_READWRITE,
                             nullptr) != SQLITE_OK)
             qFatal("impossibile aprire %s", qPrintable(percorso));
+        registraMinuscole(*db);  // the text fields are declared with the program's collation
         sqlite3_busy_timeout(*db, 5000);
         sqlite3_exec(*db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
         sqlite3_exec(*db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);

@@ -29,6 +29,7 @@
 #include "catalogue/Serch.h"
 #include "core/Applicazione.h"
 #include "core/Interaction.h"
+#include "data/Minuscole.h"
 #include "shell/MDIForm1.h"
 
 namespace {
@@ -72,26 +73,12 @@ double ms(qint64 ns) {
     return static_cast<double>(ns) / 1e6;
 }
 
-// The same lower-case function the program registers, so that the raw search compares
-// text the same way.
-void minuscole(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
-    const QByteArray p =
-        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
-                          sqlite3_value_bytes(argv[0]))
-            .toLower()
-            .toUtf8();
-    sqlite3_result_text(ctx, p.constData(), static_cast<int>(p.size()), SQLITE_TRANSIENT);
-}
-
 // The raw queries, through the C interface, each statement prepared once.
 class Grezzo {
 public:
     explicit Grezzo(const QString& cartella) {
         apri(cartella + QStringLiteral("/Archivio.mdb"), &a_);
         apri(cartella + QStringLiteral("/Foto.mdb"), &f_);
-        sqlite3_create_function_v2(a_, "minuscole", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                   &minuscole, nullptr, nullptr, nullptr);
         prodotto_ =
             prepara(a_,
                     "SELECT codice, categoria, prodotto, destinazione, marca, colore, "
@@ -170,6 +157,8 @@ private:
         if (sqlite3_open_v2(QFile::encodeName(percorso).constData(), db, SQLITE_OPEN_READONLY,
                             nullptr) != SQLITE_OK)
             esci(QStringLiteral("impossibile aprire %1").arg(percorso));
+        // The program's own text folding: the same function and collation on both sides.
+        registraMinuscole(*db);
     }
     static sqlite3_stmt* prepara(sqlite3* db, const char* sql) {
         sqlite3_stmt* s = nullptr;
