@@ -36,8 +36,8 @@ public:
         if (sqlite3_open_v2(QFile::encodeName(percorso).constData(), &db_, SQLITE_OPEN_READWRITE,
                             nullptr) != SQLITE_OK)
             esci(QStringLiteral("impossibile aprire %1").arg(percorso));
-        // Text fields are declared with the program's case-blind collation.
-        registraMinuscole(db_);
+        // The text fields are declared with the program's collation.
+        if (registraMinuscole(db_) != SQLITE_OK) esci(QStringLiteral("minuscole non registrata"));
         // Only while filling: the files go back to the program's own settings when closed.
         esegui("PRAGMA journal_mode=MEMORY");
         esegui("PRAGMA synchronous=OFF");

@@ -2,7 +2,7 @@
 //
 //   bench_magazzino --cartella DIR cassa [--volte N]   one scan-and-confirm, window vs raw
 //   bench_magazzino --cartella DIR raffica [--volte N] N scans in a row through the window
-//   bench_magazzino --cartella DIR registro            movement log: open, scroll to the end
+//   bench_magazzino --cartella DIR registro [--volte N] movement log: open, scroll to the end
 //   bench_magazzino --cartella DIR campionario         statistics of the largest supplier
 //
 // Each run changes the folder's data (pieces are sold); run on a copy.
@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "Misura.h"
 #include "core/Applicazione.h"
 #include "core/Formato.h"
 #include "core/Interaction.h"
@@ -40,6 +41,9 @@
 #include "stock/InventarioVIS.h"
 
 namespace {
+
+using misura::Cronometro;
+using misura::Serie;
 
 QTextStream out(stdout);
 
@@ -78,17 +82,6 @@ qint64 memoria(const char* voce) {
         if (riga.startsWith(voce))
             return riga.mid(qstrlen(voce)).trimmed().split(' ').first().toLongLong();
     return -1;
-}
-
-double mediana(QVector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
-
-double media(const QVector<double>& v) {
-    double s = 0;
-    for (double x : v) s += x;
-    return v.isEmpty() ? 0 : s / v.size();
 }
 
 void attendiEventi() {
@@ -166,8 +159,7 @@ private:
         if (sqlite3_open_v2(QFile::encodeName(percorso).constData(), db, SQLITE_OPEN_READWRITE,
                             nullptr) != SQLITE_OK)
             qFatal("impossibile aprire %s", qPrintable(percorso));
-        // Text fields are declared with the program's case-blind collation.
-        registraMinuscole(*db);
+        registraMinuscole(*db);  // the text fields are declared with the program's collation
         sqlite3_busy_timeout(*db, 5000);
         sqlite3_exec(*db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
         sqlite3_exec(*db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
@@ -228,26 +220,30 @@ int cassa(int volte) {
         vendiConFinestra(w, codice, codici.at(k++));
         grezzo.vendi(codici.at(k++));
     }
-    QVector<double> finestra, crudo;
-    QElapsedTimer t;
+    Serie finestra, ridisegnata, crudo;
     for (int i = 0; i < volte; ++i) {
-        // Alternated, so that both meet the same disk.
-        t.start();
-        vendiConFinestra(w, codice, codici.at(k++));
-        finestra << t.nsecsElapsed() / 1e6;
-        t.start();
-        grezzo.vendi(codici.at(k++));
-        crudo << t.nsecsElapsed() / 1e6;
+        // Alternated, so that both meet the same disk and the same machine.
+        {
+            Cronometro solo(finestra), conRidisegno(ridisegnata);
+            vendiConFinestra(w, codice, codici.at(k++));
+            solo.ferma();
+            QCoreApplication::processEvents();  // what the sale left: the window repainted
+            const QPixmap schermo = w.grab();   // and the whole window drawn once more
+        }
+        {
+            Cronometro c(crudo);
+            grezzo.vendi(codici.at(k++));
+        }
     }
-    out << QStringLiteral("cassa: %1 vendite di un pezzo per parte\n").arg(volte);
-    out << QStringLiteral("  finestra: mediana %1 ms, media %2 ms\n")
-               .arg(mediana(finestra), 0, 'f', 3)
-               .arg(media(finestra), 0, 'f', 3);
-    out << QStringLiteral("  SQLite diretto: mediana %1 ms, media %2 ms\n")
-               .arg(mediana(crudo), 0, 'f', 3)
-               .arg(media(crudo), 0, 'f', 3);
-    out << QStringLiteral("  rapporto delle mediane: %1 (obiettivo: al massimo 1,5)\n")
-               .arg(mediana(finestra) / mediana(crudo), 0, 'f', 2);
+    out << QStringLiteral("cassa: %1 vendite di un pezzo per parte, alternate\n").arg(volte);
+    out << QStringLiteral("  carico medio del sistema: %1\n").arg(misura::caricoMedio());
+    out << QStringLiteral("  ") << misura::riga(QStringLiteral("finestra"), finestra) << '\n';
+    out << QStringLiteral("  ")
+        << misura::riga(QStringLiteral("con ridisegno e cattura"), ridisegnata) << '\n';
+    out << QStringLiteral("  ") << misura::riga(QStringLiteral("SQLite diretto"), crudo) << '\n';
+    out << QStringLiteral("  finestra / diretto: ") << misura::rapporto(finestra, crudo) << '\n';
+    out << QStringLiteral("  con ridisegno / diretto: ") << misura::rapporto(ridisegnata, crudo)
+        << QStringLiteral("  (obiettivo: al massimo 1,5)\n");
     return 0;
 }
 
@@ -269,7 +265,7 @@ int raffica(int volte) {
     return 0;
 }
 
-int registro() {
+int registro(int volte) {
     MDIForm1 m;
     m.resize(1280, 800);
     m.show();
@@ -279,37 +275,48 @@ int registro() {
                                  .valore(QStringLiteral("SELECT count(*) FROM Operazioni"))
                                  .toLongLong();
 
-    QElapsedTimer t;
-    t.start();
-    auto* w = new InventarioVIS;
-    m.apriFiglia(w);
-    w->mostraMassimizzata();
-    w->griglia()->viewport()->repaint();
-    const double apertura = t.nsecsElapsed() / 1e6;
-    attendiEventi();
-
-    t.start();
-    w->griglia()->scrollToBottom();
-    w->griglia()->viewport()->repaint();
-    const double fondo = t.nsecsElapsed() / 1e6;
-    attendiEventi();
-    const QModelIndex ultima = w->modello()->index(w->modello()->rowCount() - 1, 5);
-    const QString ultimaRiga = w->modello()->data(ultima).toString();
+    Serie apertura, fondo;
+    QString ultimaRiga;
+    int tenute = 0;
+    for (int i = 0; i < volte; ++i) {
+        InventarioVIS* w = nullptr;
+        {
+            Cronometro c(apertura);
+            w = new InventarioVIS;
+            m.apriFiglia(w);
+            w->mostraMassimizzata();
+            QCoreApplication::processEvents();  // shown and painted
+        }
+        attendiEventi();
+        {
+            Cronometro c(fondo);
+            w->griglia()->scrollToBottom();
+            QCoreApplication::processEvents();
+        }
+        attendiEventi();
+        const QModelIndex ultima = w->modello()->index(w->modello()->rowCount() - 1, 5);
+        ultimaRiga = w->modello()->data(ultima).toString();
+        tenute = w->modello()->righeTenute();
+        if (i + 1 < volte) {
+            w->parentWidget()->close();
+            attendiEventi();
+        }
+    }
     const qint64 picco = memoria("VmHWM:");
 
-    out << QStringLiteral("registro: %1 movimenti\n").arg(movimenti);
-    out << QStringLiteral(
-               "  apertura fino alla prima pagina disegnata: %1 ms (obiettivo: al massimo 300)\n")
-               .arg(apertura, 0, 'f', 1);
-    out << QStringLiteral("  fino in fondo, ultima pagina disegnata: %1 ms (\"%2\")\n")
-               .arg(fondo, 0, 'f', 1)
-               .arg(ultimaRiga);
+    out << QStringLiteral("registro: %1 movimenti, %2 aperture\n").arg(movimenti).arg(volte);
+    out << QStringLiteral("  carico medio del sistema: %1\n").arg(misura::caricoMedio());
+    out << QStringLiteral("  ")
+        << misura::riga(QStringLiteral("apertura, prima pagina disegnata"), apertura)
+        << QStringLiteral("  (obiettivo: al massimo 100 ms)\n");
+    out << QStringLiteral("  ") << misura::riga(QStringLiteral("fino in fondo"), fondo)
+        << QStringLiteral(" (\"%1\")\n").arg(ultimaRiga);
     out << QStringLiteral(
                "  memoria: a riposo %1 MB, picco %2 MB, %3 MB in più (obiettivo: meno di 100)\n")
                .arg(riposo / 1024.0, 0, 'f', 1)
                .arg(picco / 1024.0, 0, 'f', 1)
                .arg((picco - riposo) / 1024.0, 0, 'f', 1);
-    out << QStringLiteral("  righe tenute in memoria: %1\n").arg(w->modello()->righeTenute());
+    out << QStringLiteral("  righe tenute in memoria: %1\n").arg(tenute);
     return 0;
 }
 
@@ -401,7 +408,7 @@ int main(int argc, char* argv[]) {
         else if (prova == QStringLiteral("raffica"))
             esito = raffica(volte > 0 ? volte : 1000);
         else if (prova == QStringLiteral("registro"))
-            esito = registro();
+            esito = registro(volte > 0 ? volte : 5);
         else if (prova == QStringLiteral("campionario"))
             esito = campionario();
         else

@@ -1,10 +1,11 @@
 // The product card on a shop's worth of data: opening it from the main window's command
 // (first activation done), moving to the next product 1,000 times (photo and grids
-// refreshed each time) and finding the next product by a word of its description. Each is
-// compared with the raw SQLite queries the same step needs, run through the C interface on
-// statements prepared once.
+// refreshed each time, then the events the move leaves processed and the card grabbed) and
+// finding the next product by a word of its description that matches near, far or never.
+// Each is compared with the raw SQLite queries the same step needs, run through the C
+// interface on statements prepared once, the two sides alternated run by run.
 //
-//   bench_scheda --cartella DIR [--passi N] [--parola TEXT]
+//   bench_scheda --cartella DIR [--passi N] [--ricerche N]
 //
 // DIR is a program folder filled by bench_genera. Run without a display (offscreen) unless
 // QT_QPA_PLATFORM says otherwise.
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Misura.h"
 #include "catalogue/Chiavi.h"
 #include "catalogue/Serch.h"
 #include "core/Applicazione.h"
@@ -31,6 +33,12 @@
 #include "shell/MDIForm1.h"
 
 namespace {
+
+using misura::Cronometro;
+using misura::Serie;
+
+// The one message a search for a word nobody has may show.
+QString gRispostaAttesa;
 
 [[noreturn]] void esci(const QString& messaggio) {
     std::fprintf(stderr, "bench_scheda: %s\n", qPrintable(messaggio));
@@ -41,6 +49,7 @@ namespace {
 class SenzaDialoghi final : public Interaction {
 public:
     MsgResult message(QWidget*, MsgIcon, const QString&, const QString& text, MsgButtons) override {
+        if (!gRispostaAttesa.isEmpty() && text == gRispostaAttesa) return MsgResult::Ok;
         esci(QStringLiteral("messaggio inatteso: %1").arg(text));
     }
     std::optional<QString> input(QWidget*, const QString&, const QString&, const QString&,
@@ -64,24 +73,12 @@ double ms(qint64 ns) {
     return static_cast<double>(ns) / 1e6;
 }
 
-struct Statistica {
-    double mediana, p95, massimo;
-};
-Statistica statistica(std::vector<qint64> v) {
-    std::sort(v.begin(), v.end());
-    const auto at = [&](double q) {
-        return ms(v.at(std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))));
-    };
-    return {at(0.5), at(0.95), ms(v.back())};
-}
-
 // The raw queries, through the C interface, each statement prepared once.
 class Grezzo {
 public:
     explicit Grezzo(const QString& cartella) {
         apri(cartella + QStringLiteral("/Archivio.mdb"), &a_);
         apri(cartella + QStringLiteral("/Foto.mdb"), &f_);
-        registraMinuscole(a_);
         prodotto_ =
             prepara(a_,
                     "SELECT codice, categoria, prodotto, destinazione, marca, colore, "
@@ -160,6 +157,8 @@ private:
         if (sqlite3_open_v2(QFile::encodeName(percorso).constData(), db, SQLITE_OPEN_READONLY,
                             nullptr) != SQLITE_OK)
             esci(QStringLiteral("impossibile aprire %1").arg(percorso));
+        // The program's own text folding: the same function and collation on both sides.
+        registraMinuscole(*db);
     }
     static sqlite3_stmt* prepara(sqlite3* db, const char* sql) {
         sqlite3_stmt* s = nullptr;
@@ -202,7 +201,7 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QString cartella;
     int passi = 1000;
-    QString parola;
+    int ricerche = 9;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         const QString valore = i + 1 < argc ? QString::fromLocal8Bit(argv[i + 1]) : QString();
@@ -212,11 +211,11 @@ int main(int argc, char* argv[]) {
         } else if (a == QStringLiteral("--passi")) {
             passi = valore.toInt();
             ++i;
-        } else if (a == QStringLiteral("--parola")) {
-            parola = valore;
+        } else if (a == QStringLiteral("--ricerche")) {
+            ricerche = std::max(1, valore.toInt());
             ++i;
         } else {
-            esci(QStringLiteral("uso: bench_scheda --cartella DIR [--passi N] [--parola TESTO]"));
+            esci(QStringLiteral("uso: bench_scheda --cartella DIR [--passi N] [--ricerche N]"));
         }
     }
     if (cartella.isEmpty() || !QFileInfo::exists(cartella + QStringLiteral("/Archivio.mdb")))
@@ -228,6 +227,7 @@ int main(int argc, char* argv[]) {
     caricaRisorse();
     installInteraction(std::make_unique<SenzaDialoghi>());
     QDir::setCurrent(cartella);
+    const QString caricoPrima = misura::caricoMedio();
 
     // Warm the file cache the same way for both sides.
     { Grezzo(cartella).apertura(); }
@@ -252,77 +252,127 @@ int main(int argc, char* argv[]) {
     t.restart();
     const std::vector<qint64> chiavi = grezzo.apertura();
     const qint64 nsAperturaGrezza = t.nsecsElapsed();
-    if (static_cast<int>(chiavi.size()) <= passi) esci(QStringLiteral("troppi pochi prodotti"));
+    if (static_cast<int>(chiavi.size()) <= passi + 10 * ricerche)
+        esci(QStringLiteral("troppi pochi prodotti"));
 
     // ------------------------------------------------------------ moves
+    // Each move of the card, then the same product by the raw queries: alternated, so that
+    // both meet the same machine.
     auto* avanti = scheda->findChild<QPushButton*>(QStringLiteral("Successivo"));
-    std::vector<qint64> spostamenti, disegnati, grezzi;
-    spostamenti.reserve(passi);
-    disegnati.reserve(passi);
+    Serie spostamenti, eventi, disegnati, grezzi;
     for (int i = 0; i < passi; ++i) {
-        QElapsedTimer p;
-        p.start();
-        avanti->click();
-        spostamenti.push_back(p.nsecsElapsed());
-        QCoreApplication::processEvents();  // the card repainted
-        disegnati.push_back(p.nsecsElapsed());
+        {
+            Cronometro solo(spostamenti), conEventi(eventi), tutto(disegnati);
+            avanti->click();
+            solo.ferma();
+            QCoreApplication::processEvents();  // what the move left: the card repainted
+            conEventi.ferma();
+            const QPixmap schermo = scheda->grab();  // and the whole card drawn once more
+            tutto.ferma();
+        }
+        {
+            Cronometro g(grezzi);
+            grezzo.prodotto(chiavi.at(i + 1));
+        }
     }
-    const QString posizione =
-        scheda->findChild<QWidget*>(QStringLiteral("Posizione"))->property("text").toString();
-    if (posizione != QString::number(passi + 1))
-        esci(QStringLiteral("la scheda è sulla posizione %1").arg(posizione));
-    for (int i = 1; i <= passi; ++i) {
-        QElapsedTimer p;
-        p.start();
-        grezzo.prodotto(chiavi.at(i));
-        grezzi.push_back(p.nsecsElapsed());
-    }
+    auto posizione = [scheda] {
+        return scheda->findChild<QWidget*>(QStringLiteral("Posizione"))
+            ->property("text")
+            .toString()
+            .toInt();
+    };
+    if (posizione() != passi + 1)
+        esci(QStringLiteral("la scheda è sulla posizione %1").arg(posizione()));
 
     // ------------------------------------------------------------ search
-    // By default a word only the last product has, so the search runs over the table.
-    if (parola.isEmpty()) parola = QStringLiteral("art. %1").arg(chiavi.back());
     scheda->findChild<QPushButton*>(QStringLiteral("Ricerca"))->click();
     auto* serch = mdi.findChild<Serch*>(QStringLiteral("Serch"));
     if (!serch) esci(QStringLiteral("la ricerca non si è aperta"));
     auto* campi = serch->findChild<QComboBox*>(QStringLiteral("CampoRicerca"));
-    campi->setCurrentIndex(campi->findText(QStringLiteral("prodotto")));
-    serch->findChild<QLineEdit*>(QStringLiteral("TestoRicerca"))->setText(parola);
-    serch->findChild<QRadioButton*>(QStringLiteral("Successivo"))->setChecked(true);
+    auto* testo = serch->findChild<QLineEdit*>(QStringLiteral("TestoRicerca"));
+    auto* successivo = serch->findChild<QRadioButton*>(QStringLiteral("Successivo"));
     auto* ok = serch->findChild<QPushButton*>(QStringLiteral("OK"));
-    t.restart();
-    ok->click();
-    const qint64 nsRicerca = t.nsecsElapsed();
-    const QString trovato =
-        scheda->findChild<QWidget*>(QStringLiteral("Posizione"))->property("text").toString();
-    t.restart();
-    const qint64 chiaveGrezza = grezzo.prossimo(chiavi.at(passi), motivo(parola).toUtf8());
-    const qint64 nsRicercaGrezza = t.nsecsElapsed();
-    if (chiaveGrezza < 0) esci(QStringLiteral("nessun prodotto con \"%1\"").arg(parola));
+    auto* primo = scheda->findChild<QPushButton*>(QStringLiteral("Primo"));
+    const auto cerca = [&](const QString& parola, Serie& serie) {
+        campi->setCurrentIndex(campi->findText(QStringLiteral("prodotto")));
+        testo->setText(parola);
+        successivo->setChecked(true);
+        Cronometro c(serie);
+        ok->click();
+        QCoreApplication::processEvents();
+    };
+    const auto cercaGrezzo = [&](int daPosizione, const QString& parola, Serie& serie) {
+        Cronometro c(serie);
+        const qint64 k = grezzo.prossimo(chiavi.at(daPosizione - 1), motivo(parola).toUtf8());
+        c.ferma();
+        return k < 0 ? 0
+                     : static_cast<int>(std::find(chiavi.begin(), chiavi.end(), k) -
+                                        chiavi.begin() + 1);
+    };
+    const auto verifica = [&](int programma, int grezza, const QString& parola) {
+        if (programma != grezza)
+            esci(QStringLiteral("\"%1\": la scheda è su %2, le istruzioni grezze su %3")
+                     .arg(parola)
+                     .arg(programma)
+                     .arg(grezza));
+    };
+    gRispostaAttesa = QStringLiteral("Nessun prodotto trovato nell'archivio specificato.");
+    const QString nessuna = QStringLiteral("nessun articolo ha queste parole");
+    Serie vicinaP, vicinaG, lontanaP, lontanaG, nessunaP, nessunaG;
+    // One run of each, not counted, warms both sides.
+    for (int r = -1; r < ricerche; ++r) {
+        Serie scarto;
+        // Near: the product three after the current one.
+        const int da = posizione();
+        const QString vicina = QStringLiteral("art. %1").arg(chiavi.at(da + 2));
+        const int g = cercaGrezzo(da, vicina, r < 0 ? scarto : vicinaG);
+        cerca(vicina, r < 0 ? scarto : vicinaP);
+        verifica(posizione(), g, vicina);
+        // Far: the last product, from the first.
+        primo->click();
+        const QString lontana = QStringLiteral("art. %1").arg(chiavi.back());
+        cerca(lontana, r < 0 ? scarto : lontanaP);
+        verifica(posizione(), cercaGrezzo(1, lontana, r < 0 ? scarto : lontanaG), lontana);
+        // Never, from the first: the whole table read on both sides.
+        primo->click();
+        const int g2 = cercaGrezzo(1, nessuna, r < 0 ? scarto : nessunaG);
+        cerca(nessuna, r < 0 ? scarto : nessunaP);
+        verifica(g2, 0, nessuna);
+        if (posizione() != 1) esci(QStringLiteral("una ricerca vana ha spostato la scheda"));
+        // Back where the near search starts from, a little further each time.
+        for (int i = 0; i < passi / 10 + r + 2; ++i) avanti->click();
+    }
 
-    const Statistica s = statistica(spostamenti);
-    const Statistica d = statistica(disegnati);
-    const Statistica g = statistica(grezzi);
-    std::printf("prodotti: %zu, cartella: %s\n\n", chiavi.size(), qPrintable(cartella));
+    std::printf("prodotti: %zu, cartella: %s\n", chiavi.size(), qPrintable(cartella));
+    std::printf("carico medio del sistema: prima %s, dopo %s\n\n", qPrintable(caricoPrima),
+                qPrintable(misura::caricoMedio()));
     std::printf(
         "apertura (prima attivazione fatta): %8.2f ms  grezza %7.2f ms  rapporto %5.2f  "
         "(obiettivo <= 300 ms, <= 2x)\n",
         ms(nsApertura), ms(nsAperturaGrezza), static_cast<double>(nsApertura) / nsAperturaGrezza);
-    std::printf("  con il primo disegno:             %8.2f ms\n", ms(nsAperturaDisegnata));
-    std::printf(
-        "%d spostamenti \">\": mediana %6.3f ms  p95 %6.3f ms  max %6.3f ms  "
-        "(obiettivo <= 10 ms)\n",
-        passi, s.mediana, s.p95, s.massimo);
-    std::printf("  con il ridisegno:     mediana %6.3f ms  p95 %6.3f ms  max %6.3f ms\n", d.mediana,
-                d.p95, d.massimo);
-    std::printf("  grezzo:               mediana %6.3f ms  p95 %6.3f ms  max %6.3f ms\n", g.mediana,
-                g.p95, g.massimo);
-    std::printf("  rapporto delle mediane: %5.2f  (obiettivo <= 2x)\n", s.mediana / g.mediana);
-    std::printf(
-        "ricerca successivo \"%s\": %8.2f ms (posizione %s)  grezza %8.2f ms "
-        "(posizione %lld)  rapporto %5.2f\n",
-        qPrintable(parola), ms(nsRicerca), qPrintable(trovato), ms(nsRicercaGrezza),
-        static_cast<long long>(std::find(chiavi.begin(), chiavi.end(), chiaveGrezza) -
-                               chiavi.begin() + 1),
-        static_cast<double>(nsRicerca) / nsRicercaGrezza);
+    std::printf("  con il primo disegno:             %8.2f ms\n\n", ms(nsAperturaDisegnata));
+    std::printf("%d spostamenti \">\", alternati con le istruzioni grezze:\n", passi);
+    const auto stampa = [](const QString& nome, const Serie& serie) {
+        std::printf("  %s\n", qPrintable(misura::riga(nome, serie)));
+    };
+    stampa(QStringLiteral("spostamento"), spostamenti);
+    stampa(QStringLiteral("con gli eventi (ridisegno)"), eventi);
+    stampa(QStringLiteral("con eventi e cattura"), disegnati);
+    stampa(QStringLiteral("grezzo"), grezzi);
+    std::printf("  con il ridisegno / grezzo: %s  (obiettivo <= 2x, p95 < 5 ms)\n",
+                qPrintable(misura::rapporto(eventi, grezzi)));
+    std::printf("  con la cattura / grezzo:   %s\n\n",
+                qPrintable(misura::rapporto(disegnati, grezzi)));
+    std::printf("ricerca \"Successivo\" nella descrizione, %d volte per parte, alternate:\n",
+                ricerche);
+    stampa(QStringLiteral("vicina (3 prodotti avanti)"), vicinaP);
+    stampa(QStringLiteral("  grezza LIMIT 1"), vicinaG);
+    std::printf("  %s  (obiettivo <= 2x)\n", qPrintable(misura::rapporto(vicinaP, vicinaG)));
+    stampa(QStringLiteral("lontana (l'ultimo, dal primo)"), lontanaP);
+    stampa(QStringLiteral("  grezza LIMIT 1"), lontanaG);
+    std::printf("  %s\n", qPrintable(misura::rapporto(lontanaP, lontanaG)));
+    stampa(QStringLiteral("nessuna (dal primo)"), nessunaP);
+    stampa(QStringLiteral("  grezza LIMIT 1"), nessunaG);
+    std::printf("  %s\n", qPrintable(misura::rapporto(nessunaP, nessunaG)));
     return 0;
 }

@@ -67,8 +67,10 @@ void RecordSet::caricaChiavi() {
         chiavi_ = Motore::leggiChiavi(c_, sql, valori_);
         if (!std::is_sorted(chiavi_.cbegin(), chiavi_.cend()))
             std::sort(chiavi_.begin(), chiavi_.end());
+        chiaviCrescenti_ = true;
     } else {
         chiavi_ = Motore::leggiChiavi(c_, sql + QStringLiteral(" ORDER BY ") + ordine_, valori_);
+        chiaviCrescenti_ = false;
     }
 }
 
@@ -101,13 +103,17 @@ void RecordSet::caricaCorrente() {
     modificato_ = false;
     nuovo_ = false;
     if (!tabella_ || corrente_ < 0 || corrente_ >= conteggio()) return;
-    // The same statement at every move: prepared once for the connection.
-    QStringList campi;
-    for (const Campo& campo : tabella_->campi) campi << virgolette(campo.nome);
-    Motore::Passo q(c_,
-                    QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                        .arg(campi.join(QStringLiteral(", ")), virgolette(tabella_->nome)),
-                    {chiavi_.at(corrente_)});
+    // The same statement at every move: worded once for the table, prepared once for the
+    // connection.
+    if (sqlRecordDi_ != tabella_) {
+        QStringList campi;
+        for (const Campo& campo : tabella_->campi) campi << virgolette(campo.nome);
+        sqlRecord_ = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                         .arg(campi.join(QStringLiteral(", ")), virgolette(tabella_->nome));
+        sqlRecordDi_ = tabella_;
+    }
+    Motore::Passo q(c_, sqlRecord_, {chiavi_.at(corrente_)});
+    record_.reserve(tabella_->campi.size());
     if (q.avanti()) {
         for (int i = 0; i < tabella_->campi.size(); ++i) record_ << q.valore(i);
     } else {
@@ -312,6 +318,7 @@ void RecordSet::aggiorna() {
                       valori);
         }
         const qint64 chiave = c_.valore(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+        if (!chiavi_.isEmpty() && chiave < chiavi_.constLast()) chiaviCrescenti_ = false;
         chiavi_.append(chiave);
         corrente_ = conteggio() - 1;
     } else {
@@ -356,24 +363,57 @@ bool RecordSet::trova(const QString& filtro, const QVariantList& valori, int da,
     nessuna_ = true;
     if (!tabella_ || chiavi_.isEmpty()) return false;
     if (!salvaPrimaDiSpostare()) return false;
-    QString sql = QStringLiteral("SELECT rowid FROM ") + virgolette(tabella_->nome) +
-                  QStringLiteral(" WHERE (") + filtro + QLatin1Char(')');
+    QString condizione = QStringLiteral(" WHERE (") + filtro + QLatin1Char(')');
+    if (!filtro_.isEmpty()) condizione += QStringLiteral(" AND (") + filtro_ + QLatin1Char(')');
     QVariantList tutti;
-    if (!filtro_.isEmpty()) {
-        sql += QStringLiteral(" AND (") + filtro_ + QLatin1Char(')');
-    }
     tutti << valori << valori_;
-    const QVector<qint64> corrispondenze = Motore::leggiChiavi(c_, sql, tutti);
-    const QSet<qint64> trovati(corrispondenze.cbegin(), corrispondenze.cend());
-    if (trovati.isEmpty()) return false;
-    for (int i = da; i >= 0 && i < conteggio(); i += passo) {
-        if (trovati.contains(chiavi_.at(i))) {
-            nessuna_ = false;
-            spostaA(i);
-            return true;
-        }
+    if (da < 0 || da >= conteggio()) return false;
+    const int trovato = inOrdineDiChiave() ? trovaPerChiave(condizione, tutti, da, passo)
+                                           : trovaTraTutte(condizione, tutti, da, passo);
+    if (trovato < 0) return false;
+    nessuna_ = false;
+    spostaA(trovato);
+    return true;
+}
+
+int RecordSet::trovaPerChiave(const QString& condizione, const QVariantList& valori, int da,
+                              int passo) const {
+    // The engine walks the table from the current key and stops at the first match; the
+    // list of keys only turns that key into its position.
+    const bool avanti = passo > 0;
+    const QString sql = QStringLiteral("SELECT rowid FROM ") + virgolette(tabella_->nome) +
+                        condizione +
+                        (avanti ? QStringLiteral(" AND rowid >= ? AND rowid <= ? ORDER BY rowid "
+                                                 "LIMIT 1")
+                                : QStringLiteral(" AND rowid <= ? AND rowid >= ? ORDER BY rowid "
+                                                 "DESC LIMIT 1"));
+    qint64 da_chiave = chiavi_.at(da);
+    const qint64 limite = avanti ? chiavi_.constLast() : chiavi_.constFirst();
+    for (;;) {
+        QVariantList tutti = valori;
+        tutti << da_chiave << limite;
+        Motore::Passo q(c_, sql, tutti);
+        if (!q.avanti()) return -1;
+        const qint64 chiave = q.intero(0);
+        const auto it = std::lower_bound(chiavi_.cbegin(), chiavi_.cend(), chiave);
+        if (it != chiavi_.cend() && *it == chiave) return static_cast<int>(it - chiavi_.cbegin());
+        // Added by someone else since the keys were read: not part of this record set.
+        if (chiave == limite) return -1;
+        da_chiave = avanti ? chiave + 1 : chiave - 1;
     }
-    return false;
+}
+
+int RecordSet::trovaTraTutte(const QString& condizione, const QVariantList& valori, int da,
+                             int passo) const {
+    // In an order of its own the source's next match is not the engine's next key: the
+    // matching keys are looked up in the list, in the source's order.
+    const QVector<qint64> corrispondenze = Motore::leggiChiavi(
+        c_, QStringLiteral("SELECT rowid FROM ") + virgolette(tabella_->nome) + condizione, valori);
+    const QSet<qint64> trovati(corrispondenze.cbegin(), corrispondenze.cend());
+    if (trovati.isEmpty()) return -1;
+    for (int i = da; i >= 0 && i < conteggio(); i += passo)
+        if (trovati.contains(chiavi_.at(i))) return i;
+    return -1;
 }
 
 bool RecordSet::trovaPrimo(const QString& filtro, const QVariantList& valori) {

@@ -115,6 +115,13 @@ private:
     void caricaCorrente();
     void caricaChiavi();
     bool trova(const QString& filtro, const QVariantList& valori, int da, int passo);
+    // The position of the first match from da on (passo 1) or back (passo -1); -1 if none.
+    int trovaPerChiave(const QString& condizione, const QVariantList& valori, int da,
+                       int passo) const;
+    int trovaTraTutte(const QString& condizione, const QVariantList& valori, int da,
+                      int passo) const;
+    // Stored order and keys still ascending: the engine's key order is the source's.
+    bool inOrdineDiChiave() const { return ordine_.isEmpty() && chiaviCrescenti_; }
     QVariant leggiCampo(int indice) const;
     int indiceCampo(const QString& campo) const;
 
@@ -124,8 +131,11 @@ private:
     QString ordine_;
     QVariantList valori_;
     QString colonnaIndice_;
+    QString sqlRecord_;
+    const Tabella* sqlRecordDi_ = nullptr;
 
     QVector<qint64> chiavi_;
+    bool chiaviCrescenti_ = true;
     int corrente_ = -1;
     QVariantList record_;    // the current record as stored
     QVariantList buffer_;    // the record being edited or added

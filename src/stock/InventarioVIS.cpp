@@ -36,16 +36,17 @@ InventarioVIS::InventarioVIS(QWidget* parent)
     griglia_ = new QTableView(this);
     griglia_->setObjectName(QStringLiteral("Griglia"));
     griglia_->setAccessibleName(QStringLiteral("Operazioni di Carico/Scarico"));
+    // Every row the same height, set before the model arrives: the header then never sizes
+    // millions of rows one by one.
+    griglia_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    griglia_->verticalHeader()->setDefaultSectionSize(griglia_->fontMetrics().height() + 6);
+    griglia_->verticalHeader()->hide();
     griglia_->setModel(modello_);
     griglia_->setSelectionBehavior(QAbstractItemView::SelectRows);
     griglia_->setSelectionMode(QAbstractItemView::SingleSelection);
     griglia_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::AnyKeyPressed);
     griglia_->setAlternatingRowColors(true);
-    // Every row the same height: the grid never measures millions of rows.
-    griglia_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    griglia_->verticalHeader()->setDefaultSectionSize(griglia_->fontMetrics().height() + 6);
-    griglia_->verticalHeader()->hide();
     griglia_->horizontalHeader()->setStretchLastSection(false);
     griglia_->installEventFilter(this);
 

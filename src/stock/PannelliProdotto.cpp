@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/Formato.h"
+#include "widgets/Immagine.h"
 
 namespace {
 struct Voce {
@@ -20,6 +21,29 @@ constexpr Voce kPannelli[] = {
     {"Colore", "Colore prodotto"},   {"Destinazione", "Destinazione prodotto"},
     {"Taglia", "Taglia prodotto"},   {"Marca", "Marca prodotto"},
 };
+// A panel's text can be selected and copied, but the machinery for that is built only while
+// the pointer is over the panel or a selection is held: a plain label lays out its text
+// several times faster, and every scan rewrites the panels.
+class Pannello final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    void scrivi(const QString& testo) {
+        if (testo == text()) return;
+        if (!underMouse() && !hasSelectedText()) setTextInteractionFlags(Qt::NoTextInteraction);
+        setText(testo);
+    }
+
+protected:
+    void enterEvent(QEnterEvent* e) override {
+        setTextInteractionFlags(Qt::TextSelectableByMouse);
+        QLabel::enterEvent(e);
+    }
+};
+
+Pannello* comePannello(QLabel* l) {
+    return static_cast<Pannello*>(l);
+}
 }  // namespace
 
 PannelliProdotto::PannelliProdotto(QWidget* parent) : QWidget(parent) {
@@ -68,7 +92,7 @@ PannelliProdotto::PannelliProdotto(QWidget* parent) : QWidget(parent) {
 }
 
 QLabel* PannelliProdotto::pannello(const QString& nome, const QString& caption) {
-    auto* p = new QLabel(this);
+    auto* p = new Pannello(this);
     p->setObjectName(nome);
     p->setAccessibleName(caption);
     p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -79,38 +103,42 @@ QLabel* PannelliProdotto::pannello(const QString& nome, const QString& caption) 
     p->setMinimumWidth(160);
     p->setMinimumHeight(p->fontMetrics().height() + 8);
     p->setTextFormat(Qt::PlainText);  // a description is never markup
-    p->setTextInteractionFlags(Qt::TextSelectableByMouse);
     pannelli_.insert(nome, p);
     return p;
 }
 
+void PannelliProdotto::scrivi(const QString& nome, const QString& testo) {
+    comePannello(pannelli_.value(nome))->scrivi(testo);
+}
+
 void PannelliProdotto::mostra(const DatiProdotto& d) {
-    pannelli_.value(QStringLiteral("Prodotto"))->setText(d.prodotto);
+    scrivi(QStringLiteral("Prodotto"), d.prodotto);
     mostraPezzi(d.pezzi);
+    scrivi(QStringLiteral("Prezzo"), d.haPrezzo ? Formato::euro(d.prezzo) : QString());
     QLabel* prezzo = pannelli_.value(QStringLiteral("Prezzo"));
-    prezzo->setText(d.haPrezzo ? Formato::euro(d.prezzo) : QString());
-    prezzo->setToolTip(d.haPrezzo ? Formato::lire(d.prezzo) : QString());
-    pannelli_.value(QStringLiteral("Categoria"))->setText(d.categoria);
-    pannelli_.value(QStringLiteral("Colore"))->setText(d.colore);
-    pannelli_.value(QStringLiteral("Destinazione"))->setText(d.destinazione);
-    pannelli_.value(QStringLiteral("Taglia"))->setText(d.taglia);
-    pannelli_.value(QStringLiteral("Marca"))->setText(d.marca);
+    const QString lire = d.haPrezzo ? Formato::lire(d.prezzo) : QString();
+    if (prezzo->toolTip() != lire) prezzo->setToolTip(lire);
+    scrivi(QStringLiteral("Categoria"), d.categoria);
+    scrivi(QStringLiteral("Colore"), d.colore);
+    scrivi(QStringLiteral("Destinazione"), d.destinazione);
+    scrivi(QStringLiteral("Taglia"), d.taglia);
+    scrivi(QStringLiteral("Marca"), d.marca);
 }
 
 void PannelliProdotto::mostraPezzi(qint64 pezzi) {
-    pannelli_.value(QStringLiteral("Quantita"))->setText(QString::number(pezzi));
+    scrivi(QStringLiteral("Quantita"), QString::number(pezzi));
 }
 
 void PannelliProdotto::mostraFoto(const QByteArray& foto) {
-    QPixmap img;
-    if (!foto.isEmpty()) img.loadFromData(foto);
-    foto_->setPixmap(img);
+    const QPixmap img = immagineDaMostrare(foto, foto_->size());
+    const QPixmap ora = foto_->pixmap();
+    if (img.isNull() != ora.isNull() || img.cacheKey() != ora.cacheKey()) foto_->setPixmap(img);
 }
 
 void PannelliProdotto::pulisci() {
-    for (QLabel* p : std::as_const(pannelli_)) p->clear();
+    for (auto it = pannelli_.cbegin(); it != pannelli_.cend(); ++it) scrivi(it.key(), QString());
     pannelli_.value(QStringLiteral("Prezzo"))->setToolTip(QString());
-    foto_->clear();
+    if (!foto_->pixmap().isNull()) foto_->clear();
 }
 
 QString PannelliProdotto::prodotto() const {

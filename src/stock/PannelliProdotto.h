@@ -27,6 +27,7 @@ public:
 
 private:
     QLabel* pannello(const QString& nome, const QString& caption);
+    void scrivi(const QString& nome, const QString& testo);
 
     QHash<QString, QLabel*> pannelli_;
     QLabel* foto_ = nullptr;

@@ -1,16 +1,22 @@
 #include "widgets/Legame.h"
 
-#include <QBuffer>
 #include <QComboBox>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include "core/Formato.h"
 #include "data/RecordSet.h"
+#include "widgets/Immagine.h"
+
+namespace {
+bool toccato(const QTextDocument* d) {
+    return d->isModified() || d->isUndoAvailable() || d->isRedoAvailable();
+}
+}  // namespace
 
 Legame::Legame(RecordSet* recordSet, QObject* parent) : QObject(parent), rs_(recordSet) {
     connect(rs_, &RecordSet::primaDiSpostare, this, &Legame::consegna);
@@ -67,34 +73,27 @@ void Legame::mostra() {
         QString testo;
         if (presente && v.formato != FormatoCampo::Immagine)
             testo = testoCampo(v.formato, rs_->valore(v.campo));
+        // Only what changed is touched: laying out a box's text is most of a move's cost. A
+        // box the user typed in is set anyway, which also empties its undo history.
         if (auto* e = qobject_cast<QLineEdit*>(v.widget)) {
-            e->setText(testo);
+            if (e->text() != testo || e->isModified() || e->isUndoAvailable() ||
+                e->isRedoAvailable())
+                e->setText(testo);
         } else if (auto* cb = qobject_cast<QComboBox*>(v.widget)) {
             if (cb->isEditable()) {
-                cb->setEditText(testo);
-            } else {
+                if (cb->currentText() != testo) cb->setEditText(testo);
+            } else if (cb->currentIndex() < 0 || cb->currentText() != testo) {
                 cb->setCurrentIndex(cb->findText(testo));
             }
         } else if (auto* p = qobject_cast<QPlainTextEdit*>(v.widget)) {
-            p->setPlainText(testo);
+            if (toccato(p->document()) || p->toPlainText() != testo) p->setPlainText(testo);
         } else if (auto* t = qobject_cast<QTextEdit*>(v.widget)) {
-            t->setPlainText(testo);
+            if (toccato(t->document()) || t->toPlainText() != testo) t->setPlainText(testo);
         } else if (auto* l = qobject_cast<QLabel*>(v.widget)) {
-            // The picture is shown stretched to its view: a photo larger than the view is
-            // decoded straight at its size, which is what the eye gets anyway and far
-            // cheaper; a smaller one is stretched when painted.
-            QImage img;
-            if (presente) {
-                QByteArray dati = rs_->binario(v.campo);
-                QBuffer buffer(&dati);
-                QImageReader lettore(&buffer);
-                const QSize originale = lettore.size();
-                if (l->width() > 1 && l->height() > 1 && originale.isValid() &&
-                    originale.width() > l->width() && originale.height() > l->height())
-                    lettore.setScaledSize(l->size());
-                img = lettore.read();
-            }
-            l->setPixmap(QPixmap::fromImage(img));
+            const QPixmap img =
+                presente ? immagineDaMostrare(rs_->binario(v.campo), l->size()) : QPixmap();
+            const QPixmap ora = l->pixmap();
+            if (img.isNull() != ora.isNull() || img.cacheKey() != ora.cacheKey()) l->setPixmap(img);
         }
     }
     mostrando_ = false;

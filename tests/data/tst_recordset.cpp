@@ -240,6 +240,108 @@ private slots:
         QCOMPARE(rs.posizione(), 5);
     }
 
+    void trovaDallaPosizione_data() {
+        QTest::addColumn<QString>("ordine");
+        QTest::addColumn<QString>(
+            "partenza");                 // a description, "<" before the first, ">" after the last
+        QTest::addColumn<int>("verso");  // 0 first, 1 next, -1 previous
+        QTest::addColumn<QString>("parola");
+        QTest::addColumn<QString>("atteso");  // empty: none, and the record set stays
+        // Stored order: camicia, gonna a, scarpa, (a gonna added later by someone else),
+        // gonna b, borsa, gonna c, cintura.
+        for (const QString& ordine : {QString(), QStringLiteral("codice DESC")}) {
+            const bool giu = !ordine.isEmpty();
+            const char* o = giu ? "a ritroso " : "";
+            const auto riga = [&](const char* nome, const QString& da, int verso,
+                                  const QString& parola, const QString& atteso) {
+                QTest::addRow("%s%s", o, nome)
+                    << ordine << da << (giu ? -verso : verso) << parola << atteso;
+            };
+            const QString gonna = QStringLiteral("gonna");
+            const QString primaGonna = giu ? QStringLiteral("gonna c") : QStringLiteral("gonna a");
+            QTest::addRow("%sprimo", o)
+                << ordine << QStringLiteral("cintura") << 0 << gonna << primaGonna;
+            riga("salta l'aggiunta", QStringLiteral("gonna a"), 1, gonna,
+                 QStringLiteral("gonna b"));
+            riga("indietro salta l'aggiunta", QStringLiteral("borsa"), -1,
+                 QStringLiteral("gonna a"), QStringLiteral("gonna a"));
+            riga("solo l'aggiunta", QStringLiteral("gonna a"), 1, QStringLiteral("gonna a"), {});
+            riga("dal non corrispondente", QStringLiteral("scarpa"), 1, gonna,
+                 QStringLiteral("gonna b"));
+            riga("dall'inizio", QStringLiteral("<"), giu ? -1 : 1, gonna, primaGonna);
+            riga("dalla fine", QStringLiteral(">"), giu ? 1 : -1, gonna,
+                 giu ? QStringLiteral("gonna a") : QStringLiteral("gonna c"));
+            riga("oltre l'ultima", QStringLiteral("gonna c"), 1, gonna, {});
+            riga("prima della prima", QStringLiteral("gonna a"), -1, gonna, {});
+            riga("dopo la fine", QStringLiteral(">"), giu ? -1 : 1, gonna, {});
+            QTest::addRow("%snessuna", o)
+                << ordine << QStringLiteral("borsa") << 0 << QStringLiteral("stivale") << QString();
+        }
+    }
+    void trovaDallaPosizione() {
+        QFETCH(QString, ordine);
+        QFETCH(QString, partenza);
+        QFETCH(int, verso);
+        QFETCH(QString, parola);
+        QFETCH(QString, atteso);
+        QVector<qint64> codici;
+        for (const char* d :
+             {"camicia", "gonna a", "scarpa", "tolto", "gonna b", "borsa", "gonna c", "cintura"})
+            codici << DatiProva::Prodotto(QString::fromUtf8(d)).scrivi(*c);
+        c->esegui(QStringLiteral("DELETE FROM Prodotti WHERE codice = ?"), {codici.at(3)});
+        RecordSet rs(*c);
+        rs.apri(QStringLiteral("Prodotti"), {}, ordine);
+        QCOMPARE(rs.conteggio(), 7);
+        RecordSet altro(*c);  // the same source, for the positions
+        altro.apri(QStringLiteral("Prodotti"), {}, ordine);
+        // Another window stores a match between the record set's keys after it opened.
+        DatiProva::Prodotto(QStringLiteral("gonna aggiunta"))
+            .campo(QStringLiteral("codice"), codici.at(3))
+            .scrivi(*c);
+        if (partenza == QStringLiteral("<")) {
+            rs.primo();
+            rs.precedente();
+        } else if (partenza == QStringLiteral(">")) {
+            rs.ultimo();
+            rs.successivo();
+        } else {
+            rs.primo();
+            while (rs.testo(QStringLiteral("prodotto")) != partenza) QVERIFY(rs.successivo());
+        }
+        const int prima = rs.posizione();
+        const QString filtro = QStringLiteral("minuscole(prodotto) LIKE ? ESCAPE '\\'");
+        const QVariantList valori = {motivoContiene(parola)};
+        const bool trovato = verso == 0  ? rs.trovaPrimo(filtro, valori)
+                             : verso > 0 ? rs.trovaSuccessivo(filtro, valori)
+                                         : rs.trovaPrecedente(filtro, valori);
+        QCOMPARE(trovato, !atteso.isEmpty());
+        QCOMPARE(rs.nessunaCorrispondenza(), atteso.isEmpty());
+        QCOMPARE(rs.conteggio(), 7);
+        if (atteso.isEmpty()) {
+            QCOMPARE(rs.posizione(), prima);
+            return;
+        }
+        QCOMPARE(rs.testo(QStringLiteral("prodotto")), atteso);
+        // The position is the record's own in the source's order.
+        QVERIFY(altro.vaiA(rs.posizione()));
+        QCOMPARE(altro.chiave(), rs.chiave());
+        QVERIFY(rs.successivo());
+        QVERIFY(rs.testo(QStringLiteral("prodotto")) != QStringLiteral("gonna aggiunta"));
+    }
+
+    void trovaNellaSorgenteFiltrata() {
+        prodotti({QStringLiteral("gonna a"), QStringLiteral("gonna b"), QStringLiteral("gonna c")});
+        RecordSet rs(*c);
+        rs.apri(QStringLiteral("Prodotti"), QStringLiteral("prodotto <> ?"), {},
+                {QStringLiteral("gonna b")});
+        const QString filtro = QStringLiteral("minuscole(prodotto) LIKE ? ESCAPE '\\'");
+        QVERIFY(rs.trovaSuccessivo(filtro, {motivoContiene(QStringLiteral("gonna"))}));
+        QCOMPARE(rs.testo(QStringLiteral("prodotto")), QStringLiteral("gonna c"));
+        QCOMPARE(rs.posizione(), 1);
+        QVERIFY(rs.trovaPrecedente(filtro, {motivoContiene(QStringLiteral("gonna"))}));
+        QCOMPARE(rs.posizione(), 0);
+    }
+
     void cercaSuIndice() {
         RecordSet rs(*c);
         rs.apriSuIndice(QStringLiteral("Comuni"), QStringLiteral("COMUNI2L"));

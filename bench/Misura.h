@@ -1,0 +1,92 @@
+// Timing helpers shared by the benchmarks: wall clock and the thread's processor time of each
+// run, their median, 95th percentile and worst, and the machine's load average.
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+namespace misura {
+
+inline qint64 cpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+inline qint64 muroNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The samples of one side: milliseconds of wall clock and of the thread's processor time.
+struct Serie {
+    std::vector<double> muro, cpu;
+};
+
+// Times one run into a series.
+class Cronometro {
+public:
+    explicit Cronometro(Serie& serie) : s_(serie), m_(muroNs()), c_(cpuNs()) {}
+    ~Cronometro() { ferma(); }
+    void ferma() {
+        if (fermo_) return;
+        fermo_ = true;
+        s_.muro.push_back(static_cast<double>(muroNs() - m_) / 1e6);
+        s_.cpu.push_back(static_cast<double>(cpuNs() - c_) / 1e6);
+    }
+
+private:
+    Serie& s_;
+    qint64 m_, c_;
+    bool fermo_ = false;
+};
+
+struct Statistica {
+    double mediana = 0, p95 = 0, massimo = 0;
+};
+
+inline Statistica statistica(std::vector<double> v) {
+    if (v.empty()) return {};
+    std::sort(v.begin(), v.end());
+    const auto at = [&](double q) {
+        return v.at(std::min(v.size() - 1,
+                             static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5)));
+    };
+    return {at(0.5), at(0.95), v.back()};
+}
+
+// "1.23 0.98 0.80": the load average over 1, 5 and 15 minutes.
+inline QString caricoMedio() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+    const QList<QByteArray> parti = f.readAll().split(' ');
+    return QString::fromLatin1(parti.mid(0, 3).join(' '));
+}
+
+// One line: "<name>  wall median/p95/max  cpu median/p95".
+inline QString riga(const QString& nome, const Serie& s) {
+    const Statistica m = statistica(s.muro);
+    const Statistica c = statistica(s.cpu);
+    return QStringLiteral(
+               "%1 muro: mediana %2 ms  p95 %3 ms  max %4 ms | cpu: mediana %5 ms  p95 %6 ms")
+        .arg(nome, -28)
+        .arg(m.mediana, 0, 'f', 3)
+        .arg(m.p95, 0, 'f', 3)
+        .arg(m.massimo, 0, 'f', 3)
+        .arg(c.mediana, 0, 'f', 3)
+        .arg(c.p95, 0, 'f', 3);
+}
+
+// Ratio of the medians of two series, wall and processor time.
+inline QString rapporto(const Serie& a, const Serie& b) {
+    const double m = statistica(b.muro).mediana, c = statistica(b.cpu).mediana;
+    return QStringLiteral("rapporto delle mediane: muro %1, cpu %2")
+        .arg(m > 0 ? statistica(a.muro).mediana / m : 0.0, 0, 'f', 2)
+        .arg(c > 0 ? statistica(a.cpu).mediana / c : 0.0, 0, 'f', 2);
+}
+
+}  // namespace misura
