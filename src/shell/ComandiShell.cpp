@@ -4,6 +4,7 @@
 #include "shell/Configurazione.h"
 #include "shell/InfoVersione.h"
 #include "shell/Password.h"
+#include "shell/ScambioCsv.h"
 #include "shell/Splash.h"
 #include "widgets/Comandi.h"
 #include "widgets/Ospite.h"
@@ -34,6 +35,8 @@ void registraComandiShell(RegistroComandi& registro, Ospite& ospite) {
                       [&ospite] { modale<InfoVersione>(ospite); });
     registro.registra(QStringLiteral("ID_Password"), QStringLiteral("passwordCaricoScarico"),
                       [&ospite] { PasswordCaricoScarico(ospite.finestraPrincipale()); });
+
+    registraComandiScambio(registro, ospite);
 
     for (const char* id : {"ID_Carico", "ID_Scarico", "ID_Visualizza"})
         registro.proteggi(QString::fromLatin1(id), [&ospite] {

@@ -36,6 +36,7 @@
 #include "shell/ComandiShell.h"
 #include "shell/Manutenzione.h"
 #include "shell/PasswordAvvio.h"
+#include "shell/ScambioCsv.h"
 #include "shell/Splash.h"
 #include "stock/ComandiMagazzino.h"
 #include "tools/ComandiStrumenti.h"
@@ -160,6 +161,18 @@ void MDIForm1::creaComandi() {
     g->addAction(etichette);
     g->addSeparator();
     g->addAction(c("ID_StampeRiepilogative", QStringLiteral("Stampa Elenco Prodotti")));
+    g->addSeparator();
+    // The lists to and from a spreadsheet, one entry a list.
+    QMenu* esporta = g->addMenu(QStringLiteral("Esporta in CSV"));
+    esporta->setObjectName(QStringLiteral("EsportaCsv_menu"));
+    QMenu* importa = g->addMenu(QStringLiteral("Importa da CSV"));
+    importa->setObjectName(QStringLiteral("ImportaCsv_menu"));
+    for (Scambio::Elenco elenco : {Scambio::Elenco::Prodotti, Scambio::Elenco::Fornitori,
+                                   Scambio::Elenco::Elenchi, Scambio::Elenco::Movimenti}) {
+        const QString voce = ScambioCsv::titolo(elenco) + QStringLiteral("...");
+        esporta->addAction(nuovoComando(ScambioCsv::comandoEsporta(elenco), voce));
+        importa->addAction(nuovoComando(ScambioCsv::comandoImporta(elenco), voce));
+    }
 
     QMenu* h = menu("ID_Aiuto", QStringLiteral("Aiuto"));
     h->addAction(c("ID_Documentazione", QStringLiteral("Documentazione in Linea")));
