@@ -2,6 +2,7 @@
 
 #include "shell/BackupDati.h"
 #include "shell/Configurazione.h"
+#include "shell/CopieSicurezzaDati.h"
 #include "shell/InfoVersione.h"
 #include "shell/Password.h"
 #include "shell/ScambioCsv.h"
@@ -29,6 +30,8 @@ void registraComandiShell(RegistroComandi& registro, Ospite& ospite) {
                       [&ospite] { modale<Configurazione>(ospite); });
     registro.registra(QStringLiteral("ID_Backup"), QStringLiteral("apriBackup"),
                       [&ospite] { modale<BackupDati>(ospite); });
+    registro.registra(QStringLiteral("ID_CopieSicurezza"), QStringLiteral("apriCopieSicurezza"),
+                      [&ospite] { modale<CopieSicurezzaDati>(ospite); });
     registro.registra(QStringLiteral("ID_Informazioni"), QStringLiteral("apriInformazioni"),
                       [&ospite] { modale<Splash>(ospite, false); });
     registro.registra(QStringLiteral("ID_Versione"), QStringLiteral("apriVersione"),

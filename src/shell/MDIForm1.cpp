@@ -34,6 +34,7 @@
 #include "reports/MotoreReport.h"
 #include "shell/BarraStato.h"
 #include "shell/ComandiShell.h"
+#include "shell/CopieSicurezzaDati.h"
 #include "shell/Manutenzione.h"
 #include "shell/PasswordAvvio.h"
 #include "shell/ScambioCsv.h"
@@ -130,6 +131,7 @@ void MDIForm1::creaComandi() {
 
     QMenu* m = menu("ID_Menu", QStringLiteral("Menu"));
     m->addAction(c("ID_Backup", QStringLiteral("Backup/Ripristino Dati...")));
+    m->addAction(c("ID_CopieSicurezza", QStringLiteral("Copie di Sicurezza...")));
     m->addSeparator();
     m->addAction(c("ID_Compattamento", QStringLiteral("Compattamento Dati in Archivio")));
     m->addAction(c("ID_Recupero", QStringLiteral("Recupero Dati in Archivio")));
@@ -376,6 +378,7 @@ bool MDIForm1::chiediUscita() {
 }
 
 void MDIForm1::terminaProgramma() {
+    CopieSicurezzaDati::copiaAllUscita(this);
     terminato_ = true;
     emit fineProgramma();
     // Ends at once: no window is asked to close.
