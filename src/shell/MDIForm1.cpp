@@ -34,8 +34,10 @@
 #include "reports/MotoreReport.h"
 #include "shell/BarraStato.h"
 #include "shell/ComandiShell.h"
+#include "shell/CopieSicurezzaDati.h"
 #include "shell/Manutenzione.h"
 #include "shell/PasswordAvvio.h"
+#include "shell/ScambioCsv.h"
 #include "shell/Splash.h"
 #include "stock/ComandiMagazzino.h"
 #include "tools/ComandiStrumenti.h"
@@ -129,6 +131,7 @@ void MDIForm1::creaComandi() {
 
     QMenu* m = menu("ID_Menu", QStringLiteral("Menu"));
     m->addAction(c("ID_Backup", QStringLiteral("Backup/Ripristino Dati...")));
+    m->addAction(c("ID_CopieSicurezza", QStringLiteral("Copie di Sicurezza...")));
     m->addSeparator();
     m->addAction(c("ID_Compattamento", QStringLiteral("Compattamento Dati in Archivio")));
     m->addAction(c("ID_Recupero", QStringLiteral("Recupero Dati in Archivio")));
@@ -160,6 +163,18 @@ void MDIForm1::creaComandi() {
     g->addAction(etichette);
     g->addSeparator();
     g->addAction(c("ID_StampeRiepilogative", QStringLiteral("Stampa Elenco Prodotti")));
+    g->addSeparator();
+    // The lists to and from a spreadsheet, one entry a list.
+    QMenu* esporta = g->addMenu(QStringLiteral("Esporta in CSV"));
+    esporta->setObjectName(QStringLiteral("EsportaCsv_menu"));
+    QMenu* importa = g->addMenu(QStringLiteral("Importa da CSV"));
+    importa->setObjectName(QStringLiteral("ImportaCsv_menu"));
+    for (Scambio::Elenco elenco : {Scambio::Elenco::Prodotti, Scambio::Elenco::Fornitori,
+                                   Scambio::Elenco::Elenchi, Scambio::Elenco::Movimenti}) {
+        const QString voce = ScambioCsv::titolo(elenco) + QStringLiteral("...");
+        esporta->addAction(nuovoComando(ScambioCsv::comandoEsporta(elenco), voce));
+        importa->addAction(nuovoComando(ScambioCsv::comandoImporta(elenco), voce));
+    }
 
     QMenu* h = menu("ID_Aiuto", QStringLiteral("Aiuto"));
     h->addAction(c("ID_Documentazione", QStringLiteral("Documentazione in Linea")));
@@ -363,6 +378,7 @@ bool MDIForm1::chiediUscita() {
 }
 
 void MDIForm1::terminaProgramma() {
+    CopieSicurezzaDati::copiaAllUscita(this);
     terminato_ = true;
     emit fineProgramma();
     // Ends at once: no window is asked to close.

@@ -1,0 +1,207 @@
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include "core/Applicazione.h"
+#include "data/Connessione.h"
+#include "data/Demo.h"
+#include "data/Verifica.h"
+#include "support/Fixture.h"
+
+// The demo shop, the check of a program folder and the command-line companion that runs
+// them for a script.
+class TestDemo : public QObject {
+    Q_OBJECT
+
+    Demo::Negozio negozio;
+    QTemporaryDir copia;  // the demo shop as made, for the tests that spoil it
+
+    // Puts the demo shop back into the program folder.
+    void ripristina() {
+        c.reset();
+        for (const QString& f : {Archivio(), FotoArchivio()}) {
+            QFile::remove(fileProgramma(f));
+            QVERIFY(QFile::copy(copia.filePath(f), fileProgramma(f)));
+        }
+        c = std::make_unique<Connessione>(Archivio());
+    }
+    std::unique_ptr<Connessione> c;
+
+    qint64 numero(const QString& sql) { return c->valore(sql).toLongLong(); }
+
+    struct Esito {
+        int codice;
+        QString uscita;
+    };
+    Esito esegui(const QStringList& argomenti, const QByteArray& ingresso = {}) {
+        QProcess p;
+        p.start(qEnvironmentVariable("CALZORIA_DATI_BIN"), argomenti);
+        if (!ingresso.isEmpty()) p.write(ingresso);
+        p.closeWriteChannel();
+        if (!p.waitForFinished(120000)) return {-1, QStringLiteral("non terminato")};
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
+    }
+
+private slots:
+    void initTestCase() {
+        Fixture::azzera();
+        negozio = Demo::crea();
+        for (const QString& f : {Archivio(), FotoArchivio()})
+            QVERIFY(QFile::copy(fileProgramma(f), copia.filePath(f)));
+        c = std::make_unique<Connessione>(Archivio());
+    }
+    void cleanupTestCase() { c.reset(); }
+    void cleanup() { VERIFICA_DIALOGHI(); }
+
+    // A shop that looks like one: thirty suppliers, a few hundred models in runs of sizes
+    // and colours from the lists, a year of movements with busier Saturdays and cheaper
+    // sales periods, some photos, and stock that agrees with the movements.
+    void negozioRealistico() {
+        QCOMPARE(negozio.fornitori, 30);
+        QCOMPARE(numero(u"SELECT count(*) FROM Incaricati NOT INDEXED"_qs), 30);
+        QVERIFY2(negozio.modelli >= 200 && negozio.modelli <= 400,
+                 qPrintable(QString::number(negozio.modelli)));
+        QVERIFY(negozio.prodotti >= 4 * negozio.modelli);
+        QCOMPARE(numero(u"SELECT count(*) FROM Prodotti NOT INDEXED"_qs), negozio.prodotti);
+        QCOMPARE(numero(u"SELECT count(*) FROM Operazioni"_qs), negozio.movimenti);
+        // Every lookup value of a product is one of its list.
+        for (const char* sql :
+             {"SELECT count(*) FROM Prodotti WHERE numerodimarticolo NOT IN (SELECT Taglia FROM "
+              "TAG)",
+              "SELECT count(*) FROM Prodotti WHERE colore NOT IN (SELECT Colore FROM COL)",
+              "SELECT count(*) FROM Prodotti WHERE categoria NOT IN (SELECT Categoria FROM CAT)",
+              "SELECT count(*) FROM Prodotti WHERE marca NOT IN (SELECT Marchio FROM MAR)",
+              "SELECT count(*) FROM Prodotti WHERE stagione NOT IN (SELECT Stagione FROM Stagione)",
+              "SELECT count(*) FROM Prodotti WHERE fornitore NOT IN (SELECT CodiceIncaricato FROM "
+              "Incaricati)"})
+            QVERIFY2(numero(QString::fromLatin1(sql)) == 0, sql);
+        QCOMPARE(numero(u"SELECT count(DISTINCT stagione) FROM Prodotti"_qs), 2);
+        QVERIFY(numero(u"SELECT count(DISTINCT numerodimarticolo) FROM Prodotti"_qs) > 20);
+
+        // A year up to today, closed on Sundays.
+        QCOMPARE(c->valore(u"SELECT max(Data) FROM Operazioni"_qs).toString(), u"2026-12-15"_qs);
+        QVERIFY(c->valore(u"SELECT min(Data) FROM Operazioni"_qs).toString() >= u"2025-12-16"_qs);
+        QCOMPARE(numero(u"SELECT count(*) FROM Operazioni WHERE strftime('%w', Data) = '0'"_qs), 0);
+        // Saturdays sell at least half as much again as a weekday from Tuesday to Friday.
+        const auto venditeMedie = [this](const char* giorni) {
+            return c
+                ->valore(
+                    QStringLiteral("SELECT count(*) * 1.0 / count(DISTINCT Data) FROM Operazioni "
+                                   "WHERE Tipo = 'Scarico' AND strftime('%w', Data) IN (%1)")
+                        .arg(QLatin1String(giorni)))
+                .toDouble();
+        };
+        QVERIFY2(venditeMedie("'6'") > 1.5 * venditeMedie("'2','3','4','5'"),
+                 qPrintable(QStringLiteral("%1 %2")
+                                .arg(venditeMedie("'6'"))
+                                .arg(venditeMedie("'2','3','4','5'"))));
+        // In the January sales a piece sells for less than its price.
+        QVERIFY(numero(u"SELECT count(*) FROM Operazioni o JOIN Prodotti p ON p.codice = o.Codice "
+                       "WHERE o.Tipo = 'Scarico' AND o.Data BETWEEN '2026-01-10' AND "
+                       "'2026-02-10' AND o.Importo < p.prezzo * 0.75"_qs) > 50);
+        // Loadings of new products at their purchase price, restocking at the counter at 0.
+        QVERIFY(
+            numero(u"SELECT count(*) FROM Operazioni WHERE Tipo = 'Carico' AND Importo > 0"_qs) >
+            0);
+
+        QVERIFY(negozio.foto > 20);
+        Connessione foto(FotoArchivio());
+        QCOMPARE(foto.valore(u"SELECT count(*) FROM Foto"_qs).toLongLong(), negozio.foto);
+        QImage immagine;
+        QVERIFY(
+            immagine.loadFromData(foto.valore(u"SELECT foto FROM Foto LIMIT 1"_qs).toByteArray()));
+        QCOMPARE(immagine.size(), QSize(96, 96));
+
+        const Verifica::Rapporto r = Verifica::verificaCartella();
+        QVERIFY2(r.inOrdine(), qPrintable(r.differenze.join(QLatin1Char('\n'))));
+        QCOMPARE(r.prodotti, negozio.prodotti);
+    }
+
+    // A shop's files are never written over.
+    void demoSuUnaCartellaPiena() {
+        const qint64 dimensione = QFileInfo(fileProgramma(Archivio())).size();
+        try {
+            Demo::crea();
+            QFAIL("creato");
+        } catch (const Errore& e) {
+            QCOMPARE(e.numero(), NumeroErrore::FileEsistente);
+        }
+        QCOMPARE(QFileInfo(fileProgramma(Archivio())).size(), dimensione);
+        QCOMPARE(numero(u"SELECT count(*) FROM Incaricati NOT INDEXED"_qs), 30);
+    }
+
+    // Every stock that the movements do not explain is named; movements of a deleted
+    // product are history, not a fault.
+    void differenze() {
+        ripristina();
+        c->esegui(u"UPDATE Prodotti SET pezzi = pezzi + 2 WHERE codice = 7"_qs);
+        c->esegui(
+            u"INSERT INTO Operazioni (Data, Tipo, Codice) VALUES ('2026-12-15', 'Reso', 9)"_qs);
+        c->esegui(u"DELETE FROM Prodotti WHERE codice = 11"_qs);
+        const qint64 pezzi7 = numero(u"SELECT pezzi FROM Prodotti WHERE codice = 7"_qs);
+        c.reset();
+        const Verifica::Rapporto r = Verifica::verificaCartella();
+        QCOMPARE(r.differenze.size(), 2);
+        QVERIFY2(r.differenze.at(0).startsWith(QStringLiteral("Prodotto 00007 (")) &&
+                     r.differenze.at(0).contains(
+                         QStringLiteral("%1 pezzi in giacenza, ma i movimenti danno %2")
+                             .arg(pezzi7)
+                             .arg(pezzi7 - 2)),
+                 qPrintable(r.differenze.at(0)));
+        QVERIFY(r.differenze.at(1).contains(QStringLiteral("tipo «Reso»")));
+        QVERIFY(r.note.join(QLatin1Char(' '))
+                    .contains(QStringLiteral("movimenti di prodotti eliminati")));
+        ripristina();
+    }
+
+    // What a script sees: the exit code and the report.
+    void rigaDiComando() {
+        QTemporaryDir dir;
+        const QString nuova = dir.filePath(u"prova"_qs);
+        const QString csv = dir.filePath(u"prodotti.csv"_qs);
+        const struct {
+            QStringList argomenti;
+            int codice;
+            const char* testo;
+        } casi[] = {
+            {{u"--help"_qs}, 0, "Codici di uscita"},
+            {{}, 2, "manca il comando"},
+            {{u"vendi"_qs}, 2, "comando sconosciuto"},
+            {{u"esporta"_qs, nuova, u"scarpe"_qs, csv}, 2, "elenco sconosciuto"},
+            {{u"verifica"_qs, nuova}, 3, "non c'è l'archivio"},
+            {{u"demo"_qs, nuova}, 0, "Negozio di prova creato"},
+            {{u"demo"_qs, nuova}, 3, "c'è già il file Archivio.mdb"},
+            {{u"verifica"_qs, nuova}, 0, "Tutto in ordine"},
+            {{u"esporta"_qs, nuova, u"prodotti"_qs, csv}, 0, "Esportati"},
+            {{u"importa"_qs, nuova, u"prodotti"_qs, csv, u"--prova"_qs}, 0, "0 nuovi, 0 cambiati"},
+            {{u"importa"_qs, nuova, u"prodotti"_qs, csv}, 0, "Importazione completata"},
+        };
+        for (const auto& caso : casi) {
+            const Esito e = esegui(caso.argomenti);
+            QVERIFY2(e.codice == caso.codice && e.uscita.contains(QString::fromUtf8(caso.testo)),
+                     qPrintable(caso.argomenti.join(QLatin1Char(' ')) + u" -> "_qs +
+                                QString::number(e.codice) + u": "_qs + e.uscita));
+        }
+        // A refused file: exit 1, the row and field named, nothing written.
+        const QByteArray errato("codice;prodotto;prezzo\n;Nuovo;10\n;Altro;dieci\n");
+        const Esito rifiutato = esegui({u"importa"_qs, nuova, u"prodotti"_qs, u"-"_qs}, errato);
+        QCOMPARE(rifiutato.codice, 1);
+        QVERIFY2(rifiutato.uscita.contains(u"Riga 3, campo prezzo"_qs),
+                 qPrintable(rifiutato.uscita));
+        // A difference found: exit 1.
+        {
+            Connessione altra(nuova + u"/Archivio.mdb"_qs);
+            altra.esegui(u"UPDATE Prodotti SET pezzi = pezzi + 1 WHERE codice = 1"_qs);
+        }
+        const Esito diversa = esegui({u"verifica"_qs, nuova});
+        QCOMPARE(diversa.codice, 1);
+        QVERIFY2(diversa.uscita.contains(u"DIFFERENZA: Prodotto 00001"_qs),
+                 qPrintable(diversa.uscita));
+    }
+};
+
+CALZORIA_TEST_MAIN(TestDemo)
+#include "tst_demo.moc"
