@@ -75,8 +75,9 @@ void MotoreReport::impostaDestinazione(int destinazione) {
     destinazione_ = destinazione;
 }
 
-void MotoreReport::impostaAvanzamento(bool avanzamento) {
+void MotoreReport::impostaAvanzamento(bool avanzamento, int attesaMs) {
     avanzamento_ = avanzamento;
+    attesaAvanzamento_ = attesaMs;
 }
 
 namespace {
@@ -84,14 +85,14 @@ namespace {
 // The progress window of a long report, shown only once the report has taken a while.
 class Avanzamento {
 public:
-    Avanzamento(bool attivo, QWidget* proprietario) {
+    Avanzamento(bool attivo, int attesaMs, QWidget* proprietario) {
         if (!attivo) return;
         finestra_.emplace(QStringLiteral("Preparazione della stampa in corso..."),
                           QStringLiteral("Annulla"), 0, 100, proprietario);
         finestra_->setObjectName(QStringLiteral("AvanzamentoStampa"));
         finestra_->setWindowTitle(titoloApplicazione());
         finestra_->setWindowModality(Qt::ApplicationModal);
-        finestra_->setMinimumDuration(500);
+        finestra_->setMinimumDuration(attesaMs);
         finestra_->setAutoClose(false);
         finestra_->setAutoReset(false);
         finestra_->setValue(0);
@@ -159,7 +160,7 @@ void MotoreReport::esegui(QWidget* proprietario) {
         stampante.setCopyCount(copie_);
         const int copieDipinte = stampante.supportsMultipleCopies() ? 1 : copie_;
         if (copieDipinte > 1) stampante.setCopyCount(1);
-        Avanzamento avanzamento(avanzamento_, proprietario);
+        Avanzamento avanzamento(avanzamento_, attesaAvanzamento_, proprietario);
         const EsitoImpaginazione esito =
             impaginazione.disegna(&stampante, copieDipinte, std::ref(avanzamento));
         avanzamento.chiudi();
@@ -179,7 +180,7 @@ void MotoreReport::esegui(QWidget* proprietario) {
             // Qt calls this from its own code: errors wait until the window closes.
             if (errore) return;
             try {
-                Avanzamento avanzamento(avanzamento_, &anteprima);
+                Avanzamento avanzamento(avanzamento_, attesaAvanzamento_, &anteprima);
                 const EsitoImpaginazione esito = impaginazione.disegna(p, 1, std::ref(avanzamento));
                 avanzamento.chiudi();
                 pagine_ = esito.pagine;

@@ -47,8 +47,9 @@ public:
     // Throws Errore (380) for anything but 0 and 1.
     void impostaDestinazione(int destinazione);
     int destinazione() const { return destinazione_; }
-    // The engine's option: a long report shows its progress and can be cancelled.
-    void impostaAvanzamento(bool avanzamento);
+    // The engine's option: a long report shows its progress and can be cancelled. The progress
+    // window appears once the report has run for the given time (half a second by default).
+    void impostaAvanzamento(bool avanzamento, int attesaMs = 500);
 
     // Builds the report and shows or prints it; proprietario owns the preview window.
     // Throws Errore; a report cancelled by the user is not an error.
@@ -73,6 +74,7 @@ private:
     int copie_ = 1;
     int destinazione_ = Anteprima;
     bool avanzamento_ = false;
+    int attesaAvanzamento_ = 500;
     int pagine_ = 0;
     bool annullata_ = false;
     int esecuzioni_ = 0;

@@ -521,7 +521,9 @@ private slots:
         m.impostaSelezione(QStringLiteral("{Operazioni.Data}= Date (2026,04,01)"));
         m.impostaStampante(QStringLiteral("PDF"), QString(), pdf);
         m.impostaDestinazione(MotoreReport::Stampante);
-        m.impostaAvanzamento(true);
+        // The progress window shows at once, whatever the machine's speed, so the user's
+        // "Annulla" reaches it in the first pass of events.
+        m.impostaAvanzamento(true, 0);
         bool annullata = false;
         QTimer::singleShot(0, [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
