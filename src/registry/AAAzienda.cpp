@@ -59,14 +59,6 @@ constexpr CampoSocieta kCampi[] = {
     {"Web site: ", "Internet", false},
 };
 
-QAction* azione(QToolBar* barra, const QString& nome, const QString& caption,
-                const QString& suggerimento) {
-    QAction* a = barra->addAction(caption);
-    a->setObjectName(nome);
-    a->setToolTip(suggerimento);
-    return a;
-}
-
 }  // namespace
 
 AAAzienda::AAAzienda(QWidget* parent)
@@ -102,14 +94,14 @@ void AAAzienda::creaBarra() {
     barra->clear();
     // Shown as in the other registry window, with nothing to do here.
     QAction* const inattive[] = {
-        azione(barra, QStringLiteral("ID_Aggiungi"), QStringLiteral("Aggiungi"),
-               QStringLiteral("Aggiungi cartella...")),
-        azione(barra, QStringLiteral("ID_Conferma"), QStringLiteral("Conferma"),
-               QStringLiteral("Conferma aggiunta cartella...")),
-        azione(barra, QStringLiteral("ID_Elimina"), QStringLiteral("Elimina"),
-               QStringLiteral("Eliminazione cartella corrente...")),
-        azione(barra, QStringLiteral("ID_Ricerca"), QStringLiteral("Ricerca"),
-               QStringLiteral("Ricerca...")),
+        nuovaAzione(QStringLiteral("ID_Aggiungi"), QStringLiteral("Aggiungi"),
+                    QStringLiteral("Aggiungi cartella...")),
+        nuovaAzione(QStringLiteral("ID_Conferma"), QStringLiteral("Conferma"),
+                    QStringLiteral("Conferma aggiunta cartella...")),
+        nuovaAzione(QStringLiteral("ID_Elimina"), QStringLiteral("Elimina"),
+                    QStringLiteral("Eliminazione cartella corrente...")),
+        nuovaAzione(QStringLiteral("ID_Ricerca"), QStringLiteral("Ricerca"),
+                    QStringLiteral("Ricerca...")),
     };
     for (QAction* a : inattive) a->setEnabled(false);
     barra->addAction(azioneStampa());
@@ -119,10 +111,10 @@ void AAAzienda::creaBarra() {
     barra->addAction(azioneUscita());
     azioneUscita()->setToolTip(QStringLiteral("Uscita..."));
     barra->addSeparator();
-    proteggi_ = azione(barra, QStringLiteral("ID_Protezione"), QStringLiteral("Protetto"),
-                       QStringLiteral("Attiva la protezione dalla scrittura..."));
-    sproteggi_ = azione(barra, QStringLiteral("ID_Sprotezione"), QStringLiteral("Modificabile"),
-                        QStringLiteral("Disattiva la protezione dalla scrittura..."));
+    proteggi_ = nuovaAzione(QStringLiteral("ID_Protezione"), QStringLiteral("Protetto"),
+                            QStringLiteral("Attiva la protezione dalla scrittura..."));
+    sproteggi_ = nuovaAzione(QStringLiteral("ID_Sprotezione"), QStringLiteral("Modificabile"),
+                             QStringLiteral("Disattiva la protezione dalla scrittura..."));
     auto* coppia = new QActionGroup(this);
     coppia->setExclusive(true);
     for (QAction* a : {proteggi_, sproteggi_}) {

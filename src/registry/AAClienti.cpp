@@ -44,14 +44,6 @@ QLabel* pannello(const QString& testo, QWidget* parent) {
     return l;
 }
 
-QAction* azione(QToolBar* barra, const QString& nome, const QString& caption,
-                const QString& suggerimento) {
-    QAction* a = barra->addAction(caption);
-    a->setObjectName(nome);
-    a->setToolTip(suggerimento);
-    return a;
-}
-
 }  // namespace
 
 AAClienti::AAClienti(QWidget* parent)
@@ -101,24 +93,24 @@ void AAClienti::creaBarra() {
     QToolBar* barra = barraStrumenti();
     // The shared tools, in this window's order.
     barra->clear();
-    aggiungi_ = azione(barra, QStringLiteral("ID_Aggiungi"), QStringLiteral("Aggiungi"),
-                       QStringLiteral("Aggiungi cartella..."));
-    conferma_ = azione(barra, QStringLiteral("ID_Conferma"), QStringLiteral("Conferma"),
-                       QStringLiteral("Conferma aggiunta cartella..."));
-    annulla_ = azione(barra, QStringLiteral("ID_Annulla"), QStringLiteral("Annulla"),
-                      QStringLiteral("Annulla inserimento cartella..."));
-    elimina_ = azione(barra, QStringLiteral("ID_Elimina"), QStringLiteral("Elimina"),
-                      QStringLiteral("Eliminazione cartella corrente..."));
-    cerca_ = azione(barra, QStringLiteral("ID_Ricerca"), QStringLiteral("Ricerca"),
-                    QStringLiteral("Ricerca..."));
+    aggiungi_ = nuovaAzione(QStringLiteral("ID_Aggiungi"), QStringLiteral("Aggiungi"),
+                            QStringLiteral("Aggiungi cartella..."));
+    conferma_ = nuovaAzione(QStringLiteral("ID_Conferma"), QStringLiteral("Conferma"),
+                            QStringLiteral("Conferma aggiunta cartella..."));
+    annulla_ = nuovaAzione(QStringLiteral("ID_Annulla"), QStringLiteral("Annulla"),
+                           QStringLiteral("Annulla inserimento cartella..."));
+    elimina_ = nuovaAzione(QStringLiteral("ID_Elimina"), QStringLiteral("Elimina"),
+                           QStringLiteral("Eliminazione cartella corrente..."));
+    cerca_ = nuovaAzione(QStringLiteral("ID_Ricerca"), QStringLiteral("Ricerca"),
+                         QStringLiteral("Ricerca..."));
     // Nothing to print from here.
     barra->addAction(azioneStampa());
     azioneStampa()->setToolTip(QStringLiteral("Stampa..."));
     barra->addSeparator();
-    proteggi_ = azione(barra, QStringLiteral("ID_Protezione"), QStringLiteral("Protetto"),
-                       QStringLiteral("Attiva la protezione dalla scrittura..."));
-    sproteggi_ = azione(barra, QStringLiteral("ID_Sprotezione"), QStringLiteral("Modificabile"),
-                        QStringLiteral("Disattiva la protezione dalla scrittura..."));
+    proteggi_ = nuovaAzione(QStringLiteral("ID_Protezione"), QStringLiteral("Protetto"),
+                            QStringLiteral("Attiva la protezione dalla scrittura..."));
+    sproteggi_ = nuovaAzione(QStringLiteral("ID_Sprotezione"), QStringLiteral("Modificabile"),
+                             QStringLiteral("Disattiva la protezione dalla scrittura..."));
     auto* coppia = new QActionGroup(this);
     coppia->setExclusive(true);
     for (QAction* a : {proteggi_, sproteggi_}) {
@@ -130,8 +122,8 @@ void AAClienti::creaBarra() {
     barra->addSeparator();
     barra->addAction(azioneUscita());
     azioneUscita()->setToolTip(QStringLiteral("Uscita..."));
-    mostraLista_ = azione(barra, QStringLiteral("ID_Lista"), QStringLiteral("LISTA"),
-                          QStringLiteral("Visualizza lista stile Excel..."));
+    mostraLista_ = nuovaAzione(QStringLiteral("ID_Lista"), QStringLiteral("LISTA"),
+                               QStringLiteral("Visualizza lista stile Excel..."));
 
     connect(aggiungi_, &QAction::triggered, this, &AAClienti::Aggiungi);
     connect(conferma_, &QAction::triggered, this, &AAClienti::Conferma);

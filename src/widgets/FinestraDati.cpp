@@ -73,3 +73,11 @@ void FinestraDati::closeEvent(QCloseEvent* evento) {
     QWidget::closeEvent(evento);
     if (evento->isAccepted()) AbilitaComandi();
 }
+
+QAction* FinestraDati::nuovaAzione(const QString& nome, const QString& caption,
+                                   const QString& suggerimento) {
+    QAction* a = barra_->addAction(caption);
+    a->setObjectName(nome);
+    a->setToolTip(suggerimento);
+    return a;
+}

@@ -27,6 +27,8 @@ protected:
     QToolBar* barraStrumenti() const { return barra_; }
     QAction* azioneUscita() const { return uscita_; }
     QAction* azioneStampa() const { return stampa_; }
+    // A further tool on the window's toolbar, after the ones already there.
+    QAction* nuovaAzione(const QString& nome, const QString& caption, const QString& suggerimento);
     virtual void attivata() {}
     // What "Uscita" does; closing by default.
     virtual void Uscita() { chiudi(); }
