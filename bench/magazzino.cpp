@@ -29,6 +29,15 @@
 #include <memory>
 
 #include "Misura.h"
+
+// Counted by instruction under valgrind --tool=callgrind --instr-atstart=no: only the
+// timed action and its repaint (a no-op otherwise, and without valgrind's header).
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 #include "core/Applicazione.h"
 #include "core/Formato.h"
 #include "core/Interaction.h"
@@ -220,15 +229,18 @@ int cassa(int volte) {
         vendiConFinestra(w, codice, codici.at(k++));
         grezzo.vendi(codici.at(k++));
     }
-    Serie finestra, ridisegnata, crudo;
+    Serie finestra, ridisegnata, catturata, crudo;
     for (int i = 0; i < volte; ++i) {
         // Alternated, so that both meet the same disk and the same machine.
         {
-            Cronometro solo(finestra), conRidisegno(ridisegnata);
+            Cronometro solo(finestra), conRidisegno(ridisegnata), conCattura(catturata);
+            CALLGRIND_START_INSTRUMENTATION;
             vendiConFinestra(w, codice, codici.at(k++));
             solo.ferma();
             QCoreApplication::processEvents();  // what the sale left: the window repainted
-            const QPixmap schermo = w.grab();   // and the whole window drawn once more
+            conRidisegno.ferma();
+            CALLGRIND_STOP_INSTRUMENTATION;
+            const QPixmap schermo = w.grab();  // and the whole window drawn once more
         }
         {
             Cronometro c(crudo);
@@ -239,11 +251,15 @@ int cassa(int volte) {
     out << QStringLiteral("  carico medio del sistema: %1\n").arg(misura::caricoMedio());
     out << QStringLiteral("  ") << misura::riga(QStringLiteral("finestra"), finestra) << '\n';
     out << QStringLiteral("  ")
-        << misura::riga(QStringLiteral("con ridisegno e cattura"), ridisegnata) << '\n';
+        << misura::riga(QStringLiteral("con gli eventi (ridisegno)"), ridisegnata) << '\n';
+    out << QStringLiteral("  ") << misura::riga(QStringLiteral("con eventi e cattura"), catturata)
+        << '\n';
     out << QStringLiteral("  ") << misura::riga(QStringLiteral("SQLite diretto"), crudo) << '\n';
     out << QStringLiteral("  finestra / diretto: ") << misura::rapporto(finestra, crudo) << '\n';
     out << QStringLiteral("  con ridisegno / diretto: ") << misura::rapporto(ridisegnata, crudo)
         << QStringLiteral("  (obiettivo: al massimo 1,5)\n");
+    out << QStringLiteral("  con la cattura / diretto: ") << misura::rapporto(catturata, crudo)
+        << '\n';
     return 0;
 }
 

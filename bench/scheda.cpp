@@ -25,6 +25,15 @@
 #include <vector>
 
 #include "Misura.h"
+
+// Counted by instruction under valgrind --tool=callgrind --instr-atstart=no: only the
+// timed action and its repaint (a no-op otherwise, and without valgrind's header).
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 #include "catalogue/Chiavi.h"
 #include "catalogue/Serch.h"
 #include "core/Applicazione.h"
@@ -263,10 +272,12 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < passi; ++i) {
         {
             Cronometro solo(spostamenti), conEventi(eventi), tutto(disegnati);
+            CALLGRIND_START_INSTRUMENTATION;
             avanti->click();
             solo.ferma();
             QCoreApplication::processEvents();  // what the move left: the card repainted
             conEventi.ferma();
+            CALLGRIND_STOP_INSTRUMENTATION;
             const QPixmap schermo = scheda->grab();  // and the whole card drawn once more
             tutto.ferma();
         }

@@ -10,6 +10,7 @@
 #include "core/Applicazione.h"
 #include "data/Istantanea.h"
 #include "data/Movimenti.h"
+#include "widgets/DelegatoTesto.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ QTableView* GriglieCaricoScarico::griglia(const QString& titolo, const QString& 
     modello->formatoColonna(0, FormatoCampo::Data);
     modello->formatoColonna(1, FormatoCampo::Euro);
     vista->setModel(modello);
+    vista->setItemDelegate(new DelegatoTesto(vista));
     v->addWidget(vista);
     layout()->addWidget(box);
     return vista;
@@ -63,9 +65,17 @@ QTableView* GriglieCaricoScarico::griglia(const QString& titolo, const QString& 
 void GriglieCaricoScarico::aggiorna(qint64 codice) {
     movimentiDelProdotto(*modelloCarico_, codice, TipoMovimento::Carico);
     movimentiDelProdotto(*modelloScarico_, codice, TipoMovimento::Scarico);
+    if (codice == codice_) return;
+    // Another product: its movements are shown from the first, nothing of the last one chosen.
+    codice_ = codice;
+    for (QTableView* vista : {carico_, scarico_}) {
+        vista->clearSelection();
+        vista->scrollToTop();
+    }
 }
 
 void GriglieCaricoScarico::chiudi() {
+    codice_ = -1;
     modelloCarico_->clear();
     modelloScarico_->clear();
 }

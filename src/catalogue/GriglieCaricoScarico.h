@@ -29,4 +29,5 @@ private:
     ModelloGriglia* modelloScarico_ = nullptr;
     QTableView* carico_ = nullptr;
     QTableView* scarico_ = nullptr;
+    qint64 codice_ = -1;  // the product shown
 };

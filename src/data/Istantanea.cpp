@@ -3,6 +3,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 
 #include "core/Formato.h"
 #include "data/Motore.h"
@@ -45,10 +46,37 @@ void ModelloGriglia::imposta(const QString& sql, const QVariantList& valori) {
         clear();
         throw;
     }
-    beginResetModel();
-    colonne_ = std::move(colonne);
-    righe_ = std::move(righe);
-    endResetModel();
+    if (colonne != colonne_) {
+        beginResetModel();
+        colonne_ = std::move(colonne);
+        righe_ = std::move(righe);
+        endResetModel();
+        return;
+    }
+    // The same columns: the rows change in place, so that the views keep their layout and
+    // repaint only what differs.
+    const int prima = static_cast<int>(righe_.size());
+    const int dopo = static_cast<int>(righe.size());
+    if (dopo < prima) {
+        beginRemoveRows(QModelIndex(), dopo, prima - 1);
+        righe_.resize(dopo);
+        endRemoveRows();
+    }
+    int primaCambiata = -1, ultimaCambiata = -1;
+    for (int i = 0; i < std::min(prima, dopo); ++i) {
+        if (righe_[i] == righe[i]) continue;
+        righe_[i] = std::move(righe[i]);
+        if (primaCambiata < 0) primaCambiata = i;
+        ultimaCambiata = i;
+    }
+    if (primaCambiata >= 0)
+        emit dataChanged(index(primaCambiata, 0),
+                         index(ultimaCambiata, static_cast<int>(colonne_.size()) - 1));
+    if (dopo > prima) {
+        beginInsertRows(QModelIndex(), prima, dopo - 1);
+        for (int i = prima; i < dopo; ++i) righe_.append(std::move(righe[i]));
+        endInsertRows();
+    }
 }
 
 void ModelloGriglia::clear() {

@@ -35,7 +35,8 @@ class ModelloGriglia : public QAbstractTableModel {
 public:
     explicit ModelloGriglia(const Connessione& c, QObject* parent = nullptr);
 
-    // Runs the query; throws Errore (the grid is then empty). All rows are read.
+    // Runs the query; throws Errore (the grid is then empty). All rows are read. With the
+    // same columns as before, the rows are changed, added and removed in place (no reset).
     void imposta(const QString& sql, const QVariantList& valori = {});
     // Empties the grid.
     void clear();

@@ -12,6 +12,7 @@
 #include "data/ModelloFinestra.h"
 #include "data/Movimenti.h"
 #include "widgets/Allineamento.h"
+#include "widgets/DelegatoTesto.h"
 
 namespace {
 // Columns by the fields' stored order.
@@ -42,6 +43,7 @@ InventarioVIS::InventarioVIS(QWidget* parent)
     griglia_->verticalHeader()->setDefaultSectionSize(griglia_->fontMetrics().height() + 6);
     griglia_->verticalHeader()->hide();
     griglia_->setModel(modello_);
+    griglia_->setItemDelegate(new DelegatoTesto(griglia_));
     griglia_->setSelectionBehavior(QAbstractItemView::SelectRows);
     griglia_->setSelectionMode(QAbstractItemView::SingleSelection);
     griglia_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 
 #include "core/Formato.h"
+#include "widgets/DelegatoTesto.h"
 
 namespace {
 QLabel* intestazione(const QString& testo, QWidget* parent) {
@@ -35,6 +36,10 @@ ListaCorrente::ListaCorrente(QWidget* parent) : QWidget(parent) {
         // No horizontal bar: both lists keep the same height, line for line.
         l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         l->setTextElideMode(Qt::ElideRight);
+        // Every line is one line of text: the list is laid out from the first line's height
+        // instead of measuring every line again at each sale.
+        l->setUniformItemSizes(true);
+        l->setItemDelegate(new DelegatoTesto(l));
     }
     importi_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A line selected in one list is the same line in the other, and they scroll together.

@@ -1,17 +1,17 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "widgets/DelegatoTesto.h"
 
 // Shows a grid column's cells with a fixed alignment, whatever the model suggests.
-class Allineamento : public QStyledItemDelegate {
+class Allineamento : public DelegatoTesto {
     Q_OBJECT
 public:
     explicit Allineamento(Qt::Alignment allineamento, QObject* parent = nullptr)
-        : QStyledItemDelegate(parent), allineamento_(allineamento) {}
+        : DelegatoTesto(parent), allineamento_(allineamento) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* opzione, const QModelIndex& indice) const override {
-        QStyledItemDelegate::initStyleOption(opzione, indice);
+        DelegatoTesto::initStyleOption(opzione, indice);
         opzione->displayAlignment = allineamento_;
     }
 

@@ -1,5 +1,9 @@
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
 #include "core/Applicazione.h"
 #include "data/Connessione.h"
+#include "data/Istantanea.h"
 #include "data/Movimenti.h"
 #include "data/Schema.h"
 #include "support/DatiProva.h"
@@ -137,6 +141,41 @@ private slots:
         c->esegui(QStringLiteral("DROP TRIGGER guasto"));
         QCOMPARE(pezzi(a), 5);
         QVERIFY(movimenti().isEmpty());
+    }
+
+    // The card's grid of one type of movements, refilled product after product: rows change,
+    // come and go in place (the model's own checker watches every signal), never a reset once
+    // the columns are known, and the grid always holds exactly the product's movements.
+    void grigliaRiempitaSulPosto() {
+        const QList<int> quanti = {3, 1, 0, 5, 5, 2};
+        QList<qint64> codici;
+        for (int p = 0; p < quanti.size(); ++p) {
+            const qint64 codice = DatiProva::Prodotto(QStringLiteral("p%1").arg(p)).scrivi(*c);
+            codici << codice;
+            for (int i = 0; i < quanti.at(p); ++i)
+                DatiProva::Movimento(codice, QStringLiteral("Carico"))
+                    .importo(Denaro::daCentesimi(100 * p + i))
+                    .data(QDate(2026, 1 + p, 1 + i))
+                    .scrivi(*c);
+        }
+        DatiProva::Movimento(codici.at(0), QStringLiteral("Scarico")).scrivi(*c);  // not here
+        ModelloGriglia griglia(*c);
+        QAbstractItemModelTester controllo(&griglia,
+                                           QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy azzeramenti(&griglia, &QAbstractItemModel::modelReset);
+        for (int p : {0, 1, 2, 3, 4, 5, 0, 3}) {
+            movimentiDelProdotto(griglia, codici.at(p), TipoMovimento::Carico);
+            QCOMPARE(griglia.rowCount(), quanti.at(p));
+            for (int i = 0; i < quanti.at(p); ++i) {
+                QCOMPARE(griglia.valore(i, 0).toString(),
+                         QDate(2026, 1 + p, 1 + i).toString(Qt::ISODate));
+                QCOMPARE(griglia.valore(i, 1).toLongLong(),
+                         Denaro::daCentesimi(100 * p + i).grezzo());
+            }
+        }
+        QCOMPARE(azzeramenti.size(), 1);  // the first fill only
+        griglia.clear();
+        QCOMPARE(griglia.rowCount(), 0);
     }
 };
 
