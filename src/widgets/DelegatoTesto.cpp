@@ -22,16 +22,19 @@ bool soloTesto(const QStyleOptionViewItem& o) {
 }  // namespace
 
 const QStaticText& DelegatoTesto::testoPronto(const QString& testo, const QFont& font) const {
+    // Laid out once for a font: another font starts the list again.
+    if (font != font_ || testi_.size() >= kTestiTenuti) {
+        testi_.clear();
+        font_ = font;
+    }
     auto it = testi_.find(testo);
     if (it == testi_.end()) {
-        if (testi_.size() >= kTestiTenuti) testi_.clear();
         QStaticText s(testo);
         s.setTextFormat(Qt::PlainText);
         s.setPerformanceHint(QStaticText::AggressiveCaching);
+        s.prepare(QTransform(), font);
         it = testi_.insert(testo, s);
     }
-    // Laid out again only when the font differs from the last one used.
-    it->prepare(QTransform(), font);
     return *it;
 }
 

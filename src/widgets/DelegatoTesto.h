@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QHash>
 #include <QStaticText>
 #include <QStyledItemDelegate>
@@ -21,4 +22,5 @@ private:
     const QStaticText& testoPronto(const QString& testo, const QFont& font) const;
 
     mutable QHash<QString, QStaticText> testi_;
+    mutable QFont font_;  // the font the kept texts are laid out in
 };
