@@ -14,6 +14,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include "catalogue/Chiavi.h"
+#include "catalogue/ComandiCatalogo.h"
 #include "core/Applicazione.h"
 #include "core/Impostazioni.h"
 #include "data/Connessione.h"
@@ -27,11 +29,13 @@
 #include "reports/PannelloPeriodo.h"
 #include "reports/Riepilogo.h"
 #include "reports/Stampa.h"
+#include "stock/CaricoScarico.h"
 #include "stock/InventarioVIS.h"
 #include "support/Anteprima.h"
 #include "support/Controlli.h"
 #include "support/DatiProva.h"
 #include "support/Fixture.h"
+#include "support/OspiteFinto.h"
 
 using Controlli::trova;
 
@@ -166,6 +170,14 @@ private slots:
             QCOMPARE(Fixture::dialoghi().asked().size(), 0);
         }
         QCOMPARE(w.totaleScarico()->text(), scarico);
+        // Its printing reads the same boxes: told the same, nothing printed.
+        if (!errata.isEmpty()) {
+            Fixture::dialoghi().answerPrinter(true);
+            Fixture::dialoghi().answerMessage(MsgResult::Ok);
+            trova<QAction>(&w, "ID_Stampa")->trigger();
+            QVERIFY2(Fixture::dialoghi().lastText().contains(dataNonValida(errata)),
+                     qPrintable(Fixture::dialoghi().lastText()));
+        }
         QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Operazioni")), prima);
     }
 
@@ -363,6 +375,211 @@ private slots:
         QCOMPARE(codiciStampati(testo), QList<qint64>{cercato});
         if (taglia.at(0).unicode() < 0x80)
             QVERIFY2(testo.contains(QStringLiteral("TAGLIA n.") + taglia), qPrintable(testo));
+    }
+
+    // The product card's amounts and counts, typed into a new product: what the boxes take is
+    // stored as an Italian reads it, with a loading a piece; what is no number is told and
+    // nothing is stored.
+    void schedaNumeri_data() {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("mostrato");      // what the box holds after typing
+        QTest::addColumn<QVariant>("memorizzato");  // invalid: refused
+        const QVariant no;
+        QTest::newRow("prezzo con punto") << "prezzo"
+                                          << "12.50"
+                                          << "12.50" << QVariant(125000);
+        QTest::newRow("prezzo migliaia") << "prezzo"
+                                         << "1.234,50"
+                                         << "1.234,50" << QVariant(12345000);
+        QTest::newRow("prezzo tre decimali") << "prezzo"
+                                             << "12,505"
+                                             << "12,505" << QVariant(125050);
+        QTest::newRow("prezzo zero") << "prezzo"
+                                     << "0"
+                                     << "0" << QVariant(0);
+        QTest::newRow("prezzo negativo") << "prezzo"
+                                         << "-5"
+                                         << "5" << QVariant(50000);
+        QTest::newRow("prezzo lettere e segni") << "prezzo"
+                                                << "1a%*_'2"
+                                                << "12" << QVariant(120000);
+        QTest::newRow("prezzo solo punti") << "prezzo"
+                                           << "..,"
+                                           << "..," << no;
+        QTest::newRow("prezzo enorme") << "prezzo"
+                                       << "123456789012345"
+                                       << "123456789012345" << no;
+        QTest::newRow("acquisto migliaia sbagliate") << "prezzoacquisto"
+                                                     << "1.23,4"
+                                                     << "1.23,4" << no;
+        QTest::newRow("fornitore negativo") << "fornitore"
+                                            << "-1"
+                                            << "-1" << QVariant(-1);
+        QTest::newRow("fornitore enorme") << "fornitore"
+                                          << "99999999999999999999"
+                                          << "99999999999999999999" << no;
+        QTest::newRow("fornitore istruzione") << "fornitore"
+                                              << "1 OR 1=1"
+                                              << "1 OR 1=1" << no;
+    }
+    void schedaNumeri() {
+        QFETCH(QString, campo);
+        QFETCH(QString, testo);
+        QFETCH(QString, mostrato);
+        QFETCH(QVariant, memorizzato);
+        DatiProva::Prodotto(QStringLiteral("esistente")).scrivi(*c);
+        OspiteFinto ospite;
+        registraComandiCatalogo(ospite.registro(), ospite);
+        ospite.Esegui(QStringLiteral("ID_AnagraficaProdotti"));
+        auto* scheda = ospite.cornice().findChild<Chiavi*>();
+        QVERIFY(scheda);
+        QTRY_VERIFY(GiaAttivato);
+        Controlli::pulsante(scheda, "Inserisci")->click();
+        QTest::keyClicks(Controlli::casella(scheda, "prodotto"), QStringLiteral("Giacca"));
+        QTest::keyClicks(Controlli::casella(scheda, "pezzi"), QStringLiteral("2"));
+        QLineEdit* box = Controlli::casella(scheda, qPrintable(campo));
+        QTest::keyClicks(box, testo);
+        QCOMPARE(box->text(), mostrato);
+        if (!memorizzato.isValid()) Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        Controlli::pulsante(scheda, "Conferma")->click();
+        const qint64 prodotti = conta(QStringLiteral("SELECT count(*) FROM Prodotti NOT INDEXED"));
+        const qint64 carichi = conta(QStringLiteral("SELECT count(*) FROM Operazioni"));
+        if (memorizzato.isValid()) {
+            QCOMPARE(Fixture::dialoghi().asked().size(), 0);
+            QCOMPARE(prodotti, 2);
+            QCOMPARE(carichi, 2);
+            QCOMPARE(
+                c->valore(QStringLiteral("SELECT \"%1\" FROM Prodotti WHERE codice = 2").arg(campo))
+                    .toLongLong(),
+                memorizzato.toLongLong());
+        } else {
+            QCOMPARE(Fixture::dialoghi().asked().size(), 1);
+            QVERIFY2(Fixture::dialoghi().lastText().startsWith(
+                         QStringLiteral("Il valore del campo %1 non è valido.")
+                             .arg(box->accessibleName().trimmed())),
+                     qPrintable(Fixture::dialoghi().lastText()));
+            QVERIFY(scheda->inInserimento());
+            QCOMPARE(prodotti, 1);
+            QCOMPARE(carichi, 0);
+            Controlli::pulsante(scheda, "Annulla")->click();
+        }
+        trova<QAction>(scheda, "ID_Uscita")->trigger();
+    }
+
+    // The counter's discount and allowance as an Italian types them: a point or a comma for
+    // the decimals, a point before three digits for the thousands.
+    void bancoSeparatori_data() {
+        QTest::addColumn<QString>("sconto");
+        QTest::addColumn<QString>("abbuono");
+        QTest::addColumn<QString>("riga");    // on the running list; empty: refused
+        QTest::addColumn<qint64>("importo");  // stored
+        QTest::newRow("sconto con punto") << "12.5"
+                                          << ""
+                                          << "262,50" << qint64(3000000);
+        QTest::newRow("abbuono con punto") << ""
+                                           << "2.50"
+                                           << "297,50" << qint64(2975000);
+        QTest::newRow("abbuono migliaia") << ""
+                                          << "2.500"
+                                          << "" << qint64(0);
+        QTest::newRow("abbuono mezzo") << ""
+                                       << ",5"
+                                       << "299,50" << qint64(2995000);
+        QTest::newRow("abbuono lettere") << ""
+                                         << "5e1"
+                                         << "" << qint64(0);
+        QTest::newRow("abbuono jolly") << ""
+                                       << "%"
+                                       << "" << qint64(0);
+        QTest::newRow("sconto zero e abbuono zero") << "0"
+                                                    << "0"
+                                                    << "300,00" << qint64(3000000);
+        QTest::newRow("sconto due virgole") << "1,2,3"
+                                            << ""
+                                            << "300,00" << qint64(3000000);
+    }
+    void bancoSeparatori() {
+        QFETCH(QString, sconto);
+        QFETCH(QString, abbuono);
+        QFETCH(QString, riga);
+        QFETCH(qint64, importo);
+        const qint64 codice = DatiProva::Prodotto(QStringLiteral("Giacca"))
+                                  .pezzi(3)
+                                  .prezzo(Denaro::daCentesimi(30000))
+                                  .scrivi(*c);
+        CaricoScarico w;
+        w.setWindowTitle(QStringLiteral("SCARICO PRODOTTI"));
+        w.show();
+        auto* codiceBox = Controlli::casella(&w, "Codice");
+        codiceBox->insert(QStringLiteral("%1").arg(codice, 5, 10, QLatin1Char('0')));
+        QTest::keyClick(codiceBox, Qt::Key_Return);
+        QVERIFY(w.prodotto());
+        Controlli::casella(&w, "Sconto")->insert(sconto);
+        QTest::keyClick(Controlli::casella(&w, "Sconto"), Qt::Key_Return);
+        Controlli::casella(&w, "Abbuono")->insert(abbuono);
+        if (riga.isEmpty()) Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        QTest::keyClick(Controlli::casella(&w, "Abbuono"), Qt::Key_Return);
+        auto* lista = trova<QListWidget>(&w, "ListaImporti");
+        if (riga.isEmpty()) {
+            QVERIFY2(Fixture::dialoghi().lastText().startsWith(QStringLiteral("L'abbuono deve")),
+                     qPrintable(Fixture::dialoghi().lastText()));
+            QCOMPARE(lista->count(), 0);
+            QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Operazioni")), 0);
+            QCOMPARE(conta(QStringLiteral("SELECT pezzi FROM Prodotti")), 3);
+        } else {
+            QCOMPARE(Fixture::dialoghi().asked().size(), 0);
+            QCOMPARE(lista->count(), 1);
+            QCOMPARE(lista->item(0)->text(), riga);
+            QCOMPARE(conta(QStringLiteral("SELECT Importo FROM Operazioni")), importo);
+            QCOMPARE(conta(QStringLiteral("SELECT pezzi FROM Prodotti")), 2);
+        }
+    }
+
+    // Seasons full of signs reach the pieces-per-supplier list's selection and title.
+    void selezioneStagione_data() {
+        QTest::addColumn<QString>("stagione");
+        QTest::newRow("virgolette") << QStringLiteral("Saldi \"extra\"");
+        QTest::newRow("chiusura e condizione")
+            << QStringLiteral("\" OR {Prodotti.annomagazzino} <> \"");
+        QTest::newRow("graffe") << QStringLiteral("{Prodotti.stagione}");
+        QTest::newRow("percento") << QStringLiteral("%");
+        QTest::newRow("punto e virgola") << QStringLiteral("A; B");
+        QTest::newRow("barra rovescia") << QStringLiteral("Estate\\");
+    }
+    void selezioneStagione() {
+        QFETCH(QString, stagione);
+        const qint64 rossi = DatiProva::Fornitore(QStringLiteral("Rossi")).scrivi(*c);
+        c->esegui(QStringLiteral("INSERT INTO Stagione (Stagione) VALUES (?)"), {stagione});
+        const auto prodotto = [&](const QString& nome, const QString& s, int pezzi) {
+            DatiProva::Prodotto(nome)
+                .pezzi(pezzi)
+                .fornitore(rossi)
+                .testo(QStringLiteral("stagione"), s)
+                .testo(QStringLiteral("annomagazzino"), QStringLiteral("2026"))
+                .scrivi(*c);
+        };
+        prodotto(QStringLiteral("Esca"), QStringLiteral("Autunno/Inverno"), 7);
+        prodotto(QStringLiteral("Cercato"), stagione, 3);
+        Stampa s;
+        trova<QRadioButton>(&s, "TotalePezzi")->click();
+        auto* stagioni = trova<QComboBox>(&s, "Stagione");
+        stagioni->setCurrentIndex(stagioni->findText(stagione));
+        QCOMPARE(stagioni->currentText(), stagione);
+        const QString pdf = uscita.filePath(QStringLiteral("stagione.pdf"));
+        Fixture::dialoghi().answerPrinter(true);
+        auto vista = catturaAnteprima(pdf);
+        trova<QAction>(&s, "ID_Stampa")->trigger();
+        vista->smetti = true;
+        QVERIFY(vista->vista);
+        const QString testo = testoPdf(pdf);
+        QVERIFY2(QRegularExpression(QStringLiteral("Prodotti: 1\\s+Totale pezzi: 3"))
+                     .match(testo)
+                     .hasMatch(),
+                 qPrintable(testo));
+        QVERIFY2(!testo.contains(QStringLiteral("Totale pezzi: 7")), qPrintable(testo));
+        QVERIFY2(testo.contains(QStringLiteral("Elenco totale pezzi stagione: ") + stagione),
+                 qPrintable(testo));
     }
 };
 
