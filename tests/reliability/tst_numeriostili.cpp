@@ -26,6 +26,7 @@
 #include "labels/ImpostazioniEtichette.h"
 #include "labels/OpzioniEtichette.h"
 #include "labels/SuperficieEtichetta.h"
+#include "registry/AAAzienda.h"
 #include "reports/PannelloPeriodo.h"
 #include "reports/Riepilogo.h"
 #include "reports/Stampa.h"
@@ -375,6 +376,58 @@ private slots:
         QCOMPARE(codiciStampati(testo), QList<qint64>{cercato});
         if (taglia.at(0).unicode() < 0x80)
             QVERIFY2(testo.contains(QStringLiteral("TAGLIA n.") + taglia), qPrintable(testo));
+    }
+
+    // A deadline's date in the shop's lists: a date that is none is told and adds nothing.
+    void scadenze_data() {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("memorizzata");  // empty: refused
+        QTest::newRow("31 febbraio") << "31/02/2026"
+                                     << "";
+        QTest::newRow("tutto zero") << "00/00/0000"
+                                    << "";
+        QTest::newRow("tutto nove") << "99/99/9999"
+                                    << "";
+        QTest::newRow("testo") << "domani"
+                               << "";
+        QTest::newRow("jolly") << "%"
+                               << "";
+        QTest::newRow("data e coda") << "2026-12-16' --"
+                                     << "";
+        QTest::newRow("data e lettera") << "2026-12-16x"
+                                        << "";
+        QTest::newRow("forma memorizzata") << "2026-12-16"
+                                           << "2026-12-16";
+        QTest::newRow("29 febbraio bisestile") << "29/02/2028"
+                                               << "2028-02-29";
+    }
+    void scadenze() {
+        QFETCH(QString, testo);
+        QFETCH(QString, memorizzata);
+        QVERIFY(PrimaImpostazione());
+        ScriviTesto(QStringLiteral("Elimina"), QStringLiteral("0"));
+        c->esegui(QStringLiteral("DELETE FROM Scadenze"));
+        OspiteFinto ospite;
+        AAAzienda w;
+        w.show();
+        w.activateWindow();
+        QTRY_VERIFY(w.isActiveWindow());
+        auto* g = trova<QTableView>(&w, "ElencoScadenze");
+        QCOMPARE(g->model()->rowCount(), 1);  // the blank row
+        if (memorizzata.isEmpty()) Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        scriviCella(g, 0, 0, testo);
+        const QString salvate =
+            c->valore(QStringLiteral("SELECT group_concat(Data) FROM Scadenze")).toString();
+        if (memorizzata.isEmpty()) {
+            QCOMPARE(Fixture::dialoghi().lastText(),
+                     QStringLiteral("\"%1\" non è una data valida: scrivere giorno, mese e "
+                                    "anno, ad esempio 15/12/2026.")
+                         .arg(testo));
+            QCOMPARE(salvate, QString());
+        } else {
+            QCOMPARE(Fixture::dialoghi().asked().size(), 0);
+            QCOMPARE(salvate, memorizzata);
+        }
     }
 
     // The product card's amounts and counts, typed into a new product: what the boxes take is
