@@ -9,14 +9,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QToolButton>
 
 #include "catalogue/Chiavi.h"
 #include "catalogue/ComandiCatalogo.h"
 #include "catalogue/Serch.h"
 #include "core/Applicazione.h"
 #include "data/Connessione.h"
+#include "data/ModelloFinestra.h"
 #include "data/Schema.h"
 #include "labels/Etichette.h"
+#include "labels/RicercaEtichette.h"
 #include "labels/SuperficieEtichetta.h"
 #include "registry/AAClienti.h"
 #include "registry/RicercaCliente.h"
@@ -284,6 +287,61 @@ private slots:
             }
             box->clear();
         }
+    }
+
+    // The label window's product search: lookup values full of signs, chosen in its filters,
+    // list only the products that hold them.
+    void ricercaEtichette_data() {
+        QTest::addColumn<QString>("valore");
+        for (const QString& v :
+             {QStringLiteral("%"), QStringLiteral("_"), QStringLiteral("*"),
+              QStringLiteral("l'orso"), QStringLiteral("\"x\""), QStringLiteral("\\"),
+              QStringLiteral("'); DELETE FROM Prodotti; --"), QStringLiteral("👟"),
+              QStringLiteral("حذاء"), QString(10000, QLatin1Char('x'))})
+            QTest::newRow(qPrintable(v.left(20))) << v;
+    }
+    void ricercaEtichette() {
+        QFETCH(QString, valore);
+        struct Filtro {
+            const char* casella;
+            const char* campo;
+            const char* tabella;
+            const char* colonna;
+        };
+        const Filtro filtri[] = {{"FiltroCategoria", "categoria", "CAT", "Categoria"},
+                                 {"FiltroMarca", "marca", "MAR", "Marchio"},
+                                 {"FiltroDestinazione", "destinazione", "DES", "Destinazione"}};
+        QHash<QString, qint64> cercati;
+        for (const Filtro& f : filtri) {
+            c->esegui(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
+                          .arg(QLatin1String(f.tabella), QLatin1String(f.colonna)),
+                      {valore});
+            const QString campo = QString::fromLatin1(f.campo);
+            DatiProva::Prodotto(QStringLiteral("esca")).testo(campo, kEsca).scrivi(*c);
+            cercati.insert(
+                campo,
+                DatiProva::Prodotto(QStringLiteral("cercato")).testo(campo, valore).scrivi(*c));
+        }
+        const qint64 prima = conta("Prodotti");
+        Etichette w;
+        w.resize(1400, 900);
+        w.show();
+        trova<QToolButton>(&w, "CercaProdotto")->click();
+        QVERIFY(w.ricerca()->isVisible());
+        for (const Filtro& f : filtri) {
+            for (const Filtro& altro : filtri)
+                trova<QComboBox>(&w, altro.casella)->setCurrentIndex(0);
+            auto* box = trova<QComboBox>(&w, f.casella);
+            const int i = box->findText(valore);
+            QVERIFY(i > 0);
+            box->setCurrentIndex(i);
+            emit box->activated(i);
+            ModelloFinestra* m = w.ricerca()->modello();
+            QCOMPARE(m->rowCount(), 1);
+            QCOMPARE(m->valore(0, 0).toLongLong(), cercati.value(QString::fromLatin1(f.campo)));
+        }
+        QCOMPARE(conta("Prodotti"), prima);
+        QCOMPARE(movimenti(), 0);
     }
 
     // The counter's code box, with either kind of code: a wrong code is told and nothing is
