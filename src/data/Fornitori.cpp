@@ -69,6 +69,17 @@ bool trovaCognome(RecordSet& rs, const QString& testo, bool dalPrimo) {
     return dalPrimo ? rs.trovaPrimo(filtro, valori) : rs.trovaSuccessivo(filtro, valori);
 }
 
+QString maiuscoleDiRicerca(const QString& testo) {
+    QString r = testo;
+    for (qsizetype i = 0; i < r.size(); ++i) {
+        // A pair of surrogates is one letter; those with a capital are left as typed.
+        if (r.at(i).isSurrogate()) continue;
+        const QChar maiuscola = r.at(i).toUpper();
+        if (maiuscola.toLower() == r.at(i)) r[i] = maiuscola;
+    }
+    return r;
+}
+
 bool vaiACodice(RecordSet& rs, qint64 codice) {
     return rs.trovaPrimo(QStringLiteral("CodiceIncaricato = ?"), {codice});
 }

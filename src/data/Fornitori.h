@@ -30,6 +30,11 @@ void apriLista(ModelloFinestra& modello);
 // Makes current the first supplier (dalPrimo) or the next one after the current, whose
 // surname holds the text anywhere; false, and the record set stays, when none does.
 bool trovaCognome(RecordSet& rs, const QString& testo, bool dalPrimo);
+
+// The search boxes show what is typed in capitals, one letter for one letter: the searches
+// fold the text back to lower case, and a letter whose capital is two letters ("ß", "SS")
+// would no longer find the name it was typed from.
+QString maiuscoleDiRicerca(const QString& testo);
 // Makes current the supplier with this code; false, and the record set stays, when none.
 bool vaiACodice(RecordSet& rs, qint64 codice);
 

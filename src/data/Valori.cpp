@@ -1,6 +1,7 @@
 #include "data/Valori.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <optional>
 
 #include "core/Errori.h"
@@ -35,8 +36,19 @@ QVariant valoreDaMemorizzare(const Campo& campo, const QVariant& v) {
         }
         case TipoCampo::Data: {
             if (vuoto) return QVariant();
-            QDate d = v.typeId() == QMetaType::QDate ? v.toDate()
-                                                     : QDate::fromString(v.toString(), Qt::ISODate);
+            QDate d;
+            if (v.typeId() == QMetaType::QDate) {
+                d = v.toDate();
+            } else if (v.typeId() == QMetaType::QDateTime) {
+                d = v.toDateTime().date();
+            } else {
+                // The stored form, alone or with the time another program's file may carry
+                // after it; anything else after the day makes it no date ("2026-01-01x").
+                static const QRegularExpression iso(QStringLiteral(
+                    "^\\d{4}-\\d{2}-\\d{2}([T ]\\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?)?$"));
+                const QString t = v.toString().trimmed();
+                if (iso.match(t).hasMatch()) d = QDate::fromString(t.left(10), Qt::ISODate);
+            }
             if (!d.isValid()) d = Formato::leggiData(v.toString());
             if (!d.isValid()) throw Errore(NumeroErrore::TipoNonCorrispondente);
             return d.toString(Qt::ISODate);

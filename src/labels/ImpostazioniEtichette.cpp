@@ -34,7 +34,11 @@ ImpostazioniEtichette ImpostazioniEtichette::leggiCarattere() {
     if (grandezza > 0) i.grandezza = grandezza;
     const QString carattere = LeggiTesto(NomeImpostazione::carattereNome()).trimmed();
     if (!carattere.isEmpty()) i.carattere = carattere;
-    leggiNumero(NomeImpostazione::valoreIncremento(), i.incremento);
+    // An increment wider than the page itself is no label width: it would make a picture of
+    // millions of pixels for each label drawn. The default is the sensible reading.
+    double incremento = i.incremento;
+    leggiNumero(NomeImpostazione::valoreIncremento(), incremento);
+    if (std::abs(incremento) <= kIncrementoMassimo) i.incremento = incremento;
     return i;
 }
 

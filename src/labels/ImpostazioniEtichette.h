@@ -14,6 +14,8 @@ struct ImpostazioniEtichette {
     QString carattere = QStringLiteral("Arial");
     double grandezza = 8;     // points
     double incremento = 700;  // twips added to each label's width
+    // The width of an A4 page, in twips: no increment goes beyond it either way.
+    static constexpr double kIncrementoMassimo = 11906;
 
     // Reads the seven values, each at once (nothing is cached between reads).
     static ImpostazioniEtichette leggi();

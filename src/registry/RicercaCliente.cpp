@@ -135,7 +135,7 @@ bool RicercaCliente::eventFilter(QObject* oggetto, QEvent* evento) {
             const int k = static_cast<QKeyEvent*>(evento)->key();
             if (k == Qt::Key_Return || k == Qt::Key_Enter)
                 (box == cognome_ ? nome_ : cognome_)->setFocus();
-            const QString maiuscolo = box->text().toUpper();
+            const QString maiuscolo = Fornitori::maiuscoleDiRicerca(box->text());
             if (maiuscolo != box->text()) box->setText(maiuscolo);
             box->setCursorPosition(static_cast<int>(box->text().size()));
             QuerySQL();

@@ -50,7 +50,7 @@ RicercaFornitori::RicercaFornitori(RecordSet& fornitori, QWidget* parent)
     hide();
 
     connect(espressione_, &QLineEdit::textChanged, this, [this](const QString& testo) {
-        const QString maiuscolo = testo.toUpper();
+        const QString maiuscolo = Fornitori::maiuscoleDiRicerca(testo);
         if (maiuscolo != testo) {
             espressione_->setText(maiuscolo);  // comes back here once more
             return;

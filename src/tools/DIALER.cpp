@@ -184,7 +184,12 @@ void DIALER::numero() {
 }
 
 void DIALER::componi(const QString& numero) {
-    const QByteArray comando = (prefisso_->text() + numero + u';' + u'\r').toLatin1();
+    // The number is a supplier's field as stored: a ";" or a line end in it would end the dial
+    // command there and let the rest reach the modem as commands of its own.
+    QString daComporre;
+    for (const QChar c : numero)
+        if (c != u';' && c.category() != QChar::Other_Control) daComporre += c;
+    const QByteArray comando = (prefisso_->text() + daComporre + u';' + u'\r').toLatin1();
 
     QSerialPort porta;
     const QString percorso = percorsoPortaSeriale(porta_->currentText());

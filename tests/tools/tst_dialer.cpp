@@ -185,6 +185,31 @@ private slots:
         QCOMPARE(stato(w.get()), QStringLiteral("Per comporre, fare clic su Numero"));
     }
 
+    // A stored number with what would end the dial command: the modem gets one dial command
+    // of the number's own characters, then the hang-up, and nothing else.
+    void numeroOstile_data() {
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<QByteArray>("composto");
+        QTest::newRow("punto e virgola") << QStringLiteral("06;AT&F&W") << QByteArray("06AT&F&W");
+        QTest::newRow("a capo") << QStringLiteral("06\rATS0=1\n") << QByteArray("06ATS0=1");
+        QTest::newRow("tabulazione") << QStringLiteral("06\t555") << QByteArray("06555");
+        QTest::newRow("spazi e trattini") << QStringLiteral("06 555-12") << QByteArray("06 555-12");
+    }
+    void numeroOstile() {
+        QFETCH(QString, numero);
+        QFETCH(QByteArray, composto);
+        Modem modem(Modem::Risposta::Subito);
+        QVERIFY(modem.apri());
+        auto w = finestra(numero, modem.porta());
+        trova<QLineEdit>(w.get(), "Prefisso")->setText(QStringLiteral("ATDT"));
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        QTimer::singleShot(5000, w.get(), [&] { trova<QPushButton>(w.get(), "Annulla")->click(); });
+        trova<QPushButton>(w.get(), "Numero")->click();
+        QCOMPARE(Fixture::dialoghi().lastText(),
+                 QStringLiteral("Sollevare il ricevitore e fare clic su OK"));
+        QTRY_COMPARE(modem.ricevuto(), "ATDT" + composto + ";\rATH\r");
+    }
+
     // A modem that never says "OK": "Annulla" ends the wait, hangs up, asks nothing.
     void annullata() {
         Modem modem(Modem::Risposta::Muta);
