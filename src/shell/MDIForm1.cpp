@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
@@ -60,11 +61,47 @@ const QStringList& comandiDati() {
                                     QStringLiteral("ID_Stampa")};
     return ids;
 }
+
+// The frame's background: white, with the program folder's logo centred on a screen-sized
+// field that starts at the top left corner of the area (and repeats past the screen's size).
+// Painted straight onto the area rather than kept as a screen-sized picture, which costs a
+// whole screen of memory to fill before the window can show.
+class AreaSfondo : public QMdiArea {
+public:
+    using QMdiArea::QMdiArea;
+    void impostaLogo(const QImage& logo, const QSize& campo) {
+        logo_ = logo;
+        campo_ = campo;
+        viewport()->update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* evento) override {
+        QMdiArea::paintEvent(evento);  // the white
+        if (logo_.isNull() || campo_.isEmpty()) return;
+        QPainter p(viewport());
+        const QPoint scarto((campo_.width() - logo_.width()) / 2,
+                            (campo_.height() - logo_.height()) / 2);
+        const QRect zona = evento->rect();
+        const int primaX = zona.left() / campo_.width() * campo_.width();
+        const int primaY = zona.top() / campo_.height() * campo_.height();
+        for (int y = primaY; y <= zona.bottom(); y += campo_.height())
+            for (int x = primaX; x <= zona.right(); x += campo_.width()) {
+                const QRect campo(QPoint(x, y), campo_);
+                p.setClipRect(campo);
+                p.drawImage(campo.topLeft() + scarto, logo_);
+            }
+    }
+
+private:
+    QImage logo_;
+    QSize campo_;
+};
 }  // namespace
 
 MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MDIForm1"));
-    area_ = new QMdiArea(this);
+    area_ = new AreaSfondo(this);
     area_->setObjectName(QStringLiteral("area"));
     area_->setBackground(Qt::black);
     setCentralWidget(area_);
@@ -339,17 +376,10 @@ void MDIForm1::componiSfondo() {
     const QSize schermo = QGuiApplication::primaryScreen()
                               ? QGuiApplication::primaryScreen()->geometry().size()
                               : QSize(1024, 768);
-    QImage sfondo(schermo, QImage::Format_RGB32);
-    sfondo.fill(Qt::white);
     // The file "logo" has no extension: the reader tells the format from its content.
     QImageReader reader(fileProgramma(QStringLiteral("logo")));
-    const QImage logo = reader.read();
-    if (!logo.isNull()) {
-        QPainter p(&sfondo);
-        p.drawImage((sfondo.width() - logo.width()) / 2, (sfondo.height() - logo.height()) / 2,
-                    logo);
-    }
-    area_->setBackground(QBrush(QPixmap::fromImage(sfondo)));
+    area_->setBackground(Qt::white);
+    static_cast<AreaSfondo*>(area_)->impostaLogo(reader.read(), schermo);
 }
 
 void MDIForm1::cancellaTemporanei() {

@@ -8,6 +8,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPainter>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QToolBar>
 #include <QToolTip>
@@ -31,6 +33,12 @@ void tocca(const QString& nome) {
 }
 bool esiste(const QString& nome) {
     return QFile::exists(Fixture::cartella() + QLatin1Char('/') + nome);
+}
+// The frame's area as the user sees it, window shown.
+QImage dipinta(MDIForm1& w) {
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w)) return {};
+    return w.area()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 }  // namespace
 
@@ -78,16 +86,29 @@ private slots:
         // Not a first start: the shipped logo is not copied again.
         Schema::CreaArchivi();
         QVERIFY(w.avvia({}));
-        const QImage img = w.area()->background().textureImage();
+        const QImage img = dipinta(w);
         QVERIFY(!img.isNull());
         QCOMPARE(img.pixelColor(0, 0), QColor(Qt::white));
-        // The logo, centred, has coloured pixels on its middle row.
-        bool colorato = false;
-        for (int x = 0; x < img.width() && !colorato; ++x)
-            colorato = img.pixelColor(x, img.height() / 2 - 20) != QColor(Qt::white);
-        for (int y = 0; y < img.height() && !colorato; ++y)
-            colorato = img.pixelColor(img.width() / 2, y) != QColor(Qt::white);
-        QCOMPARE(colorato, logo == "png");
+        // The logo, over white, centred on the screen's field from the area's corner; white
+        // everywhere else.
+        QRect zonaLogo;
+        QImage atteso;
+        if (logo == "png") {
+            const QImage originale(QStringLiteral(":/logo.png"));
+            const QSize schermo = QGuiApplication::primaryScreen()->geometry().size();
+            zonaLogo = QRect(QPoint((schermo.width() - originale.width()) / 2,
+                                    (schermo.height() - originale.height()) / 2),
+                             originale.size());
+            QVERIFY(img.rect().contains(zonaLogo));
+            atteso = QImage(originale.size(), QImage::Format_RGB32);
+            atteso.fill(Qt::white);
+            QPainter(&atteso).drawImage(0, 0, originale);
+            QCOMPARE(img.copy(zonaLogo), atteso);
+        }
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (!zonaLogo.contains(x, y) && img.pixel(x, y) != QColor(Qt::white).rgb())
+                    QFAIL(qPrintable(QStringLiteral("not white at %1,%2").arg(x).arg(y)));
     }
 
     void sfondoCompostoDiNuovo() {
@@ -95,11 +116,11 @@ private slots:
         MDIForm1 w;
         QVERIFY(w.avvia({}));
         QVERIFY(!esiste(QStringLiteral("logo")));
-        const QImage bianco = w.area()->background().textureImage();
+        const QImage bianco = dipinta(w);
         // The company window replaced the logo and asks the host for a new background.
         Fixture::copiaInCartella(QStringLiteral(":/logo.png"), QStringLiteral("logo"));
         static_cast<Ospite&>(w).componiSfondo();
-        QVERIFY(w.area()->background().textureImage() != bianco);
+        QVERIFY(dipinta(w) != bianco);
     }
 
     void scadenzeAllAvvio() {
@@ -196,10 +217,14 @@ private slots:
     void finestreDeiComandi_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("finestra");
-        QTest::newRow("etichette") << "ID_Stampa" << "Etichette";
-        QTest::newRow("fornitori") << "ID_AnagraficaFornitori" << "AAClienti";
-        QTest::newRow("azienda") << "ID_AnagraficaAzienda" << "AAAzienda";
-        QTest::newRow("storico vendite") << "ID_VisualGuadagni" << "Riepilogo";
+        QTest::newRow("etichette") << "ID_Stampa"
+                                   << "Etichette";
+        QTest::newRow("fornitori") << "ID_AnagraficaFornitori"
+                                   << "AAClienti";
+        QTest::newRow("azienda") << "ID_AnagraficaAzienda"
+                                 << "AAAzienda";
+        QTest::newRow("storico vendite") << "ID_VisualGuadagni"
+                                         << "Riepilogo";
     }
     void finestreDeiComandi() {
         QFETCH(QString, id);
