@@ -13,7 +13,6 @@
 
 #include "DiscoPieno.h"
 #include "catalogue/Chiavi.h"
-#include "catalogue/ComandiCatalogo.h"
 #include "core/Applicazione.h"
 #include "core/Formato.h"
 #include "data/Connessione.h"
@@ -135,11 +134,8 @@ private slots:
                 QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Operazioni")), movimenti + 1);
             };
         } else if (operazione == QStringLiteral("inserimento")) {
-            registraComandiCatalogo(ospite.registro(), ospite);
-            ospite.Esegui(QStringLiteral("ID_AnagraficaProdotti"));
-            auto* w = ospite.cornice().findChild<Chiavi*>();
+            auto* w = ospite.apriSchedaProdotti();
             QVERIFY(w);
-            QTRY_VERIFY(GiaAttivato);
             pulsante(w, "Inserisci")->click();
             QTest::keyClicks(casella(w, "pezzi"), QStringLiteral("3"));
             QTest::keyClicks(casella(w, "prodotto"), QStringLiteral("Giacca"));

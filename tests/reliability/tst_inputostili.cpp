@@ -10,7 +10,6 @@
 
 #include "catalogue/CampiProdotto.h"
 #include "catalogue/Chiavi.h"
-#include "catalogue/ComandiCatalogo.h"
 #include "core/Applicazione.h"
 #include "core/Impostazioni.h"
 #include "data/Connessione.h"
@@ -60,11 +59,8 @@ private slots:
     void schedaProdotto() {
         QFETCH(QString, testo);
         OspiteFinto ospite;
-        registraComandiCatalogo(ospite.registro(), ospite);
-        ospite.Esegui(QStringLiteral("ID_AnagraficaProdotti"));
-        auto* scheda = ospite.cornice().findChild<Chiavi*>();
+        auto* scheda = ospite.apriSchedaProdotti();
         QVERIFY(scheda);
-        QTRY_VERIFY(GiaAttivato);
         Controlli::pulsante(scheda, "Inserisci")->click();
         const QStringList campi = {QStringLiteral("categoria"),
                                    QStringLiteral("prodotto"),

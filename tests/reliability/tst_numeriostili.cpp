@@ -15,7 +15,6 @@
 #include <QTemporaryDir>
 
 #include "catalogue/Chiavi.h"
-#include "catalogue/ComandiCatalogo.h"
 #include "core/Applicazione.h"
 #include "core/Impostazioni.h"
 #include "data/Connessione.h"
@@ -483,11 +482,8 @@ private slots:
         QFETCH(QVariant, memorizzato);
         DatiProva::Prodotto(QStringLiteral("esistente")).scrivi(*c);
         OspiteFinto ospite;
-        registraComandiCatalogo(ospite.registro(), ospite);
-        ospite.Esegui(QStringLiteral("ID_AnagraficaProdotti"));
-        auto* scheda = ospite.cornice().findChild<Chiavi*>();
+        auto* scheda = ospite.apriSchedaProdotti();
         QVERIFY(scheda);
-        QTRY_VERIFY(GiaAttivato);
         Controlli::pulsante(scheda, "Inserisci")->click();
         QTest::keyClicks(Controlli::casella(scheda, "prodotto"), QStringLiteral("Giacca"));
         QTest::keyClicks(Controlli::casella(scheda, "pezzi"), QStringLiteral("2"));

@@ -12,7 +12,6 @@
 #include <QToolButton>
 
 #include "catalogue/Chiavi.h"
-#include "catalogue/ComandiCatalogo.h"
 #include "catalogue/Serch.h"
 #include "core/Applicazione.h"
 #include "data/Connessione.h"
@@ -135,11 +134,8 @@ private slots:
         prodottiOstili();
         const qint64 prodottiPrima = conta("Prodotti"), pezziPrima = pezzi();
         OspiteFinto ospite;
-        registraComandiCatalogo(ospite.registro(), ospite);
-        ospite.Esegui(QStringLiteral("ID_AnagraficaProdotti"));
-        auto* scheda = ospite.cornice().findChild<Chiavi*>();
+        auto* scheda = ospite.apriSchedaProdotti();
         QVERIFY(scheda);
-        QTRY_VERIFY(GiaAttivato);
         Controlli::pulsante(scheda, "Ricerca")->click();
         auto* serch = ospite.cornice().findChild<Serch*>(QStringLiteral("Serch"));
         QVERIFY(serch);
@@ -195,11 +191,8 @@ private slots:
         QFETCH(QString, messaggio);
         prodottiOstili();
         OspiteFinto ospite;
-        registraComandiCatalogo(ospite.registro(), ospite);
-        ospite.Esegui(QStringLiteral("ID_AnagraficaProdotti"));
-        auto* scheda = ospite.cornice().findChild<Chiavi*>();
+        auto* scheda = ospite.apriSchedaProdotti();
         QVERIFY(scheda);
-        QTRY_VERIFY(GiaAttivato);
         Controlli::pulsante(scheda, "Ricerca")->click();
         auto* serch = ospite.cornice().findChild<Serch*>(QStringLiteral("Serch"));
         QVERIFY(serch);

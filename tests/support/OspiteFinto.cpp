@@ -1,6 +1,11 @@
 #include "support/OspiteFinto.h"
 
 #include <QMdiSubWindow>
+#include <QTest>
+
+#include "catalogue/Chiavi.h"
+#include "catalogue/ComandiCatalogo.h"
+#include "core/Applicazione.h"
 
 OspiteFinto::OspiteFinto() : precedente_(ospite()) {
     cornice_.setObjectName(QStringLiteral("OspiteFinto"));
@@ -51,4 +56,12 @@ QStringList OspiteFinto::figlie() const {
     for (QMdiSubWindow* sub : cornice_.subWindowList())
         if (sub->widget()) nomi << sub->widget()->objectName();
     return nomi;
+}
+
+Chiavi* OspiteFinto::apriSchedaProdotti() {
+    registraComandiCatalogo(registro_, *this);
+    Esegui(QStringLiteral("ID_AnagraficaProdotti"));
+    auto* scheda = cornice_.findChild<Chiavi*>();
+    if (!scheda || !QTest::qWaitFor([] { return GiaAttivato; })) return nullptr;
+    return scheda;
 }

@@ -6,6 +6,8 @@
 #include "widgets/Comandi.h"
 #include "widgets/Ospite.h"
 
+class Chiavi;
+
 // A small host for window tests, in place of the main window: a frame of child windows, the
 // commands off or on, the identifiers delivered. It installs itself while it lives. Commands
 // registered in registro() run when delivered, as the main window's dispatcher runs them.
@@ -34,6 +36,9 @@ public:
     const QStringList& eseguiti() const { return eseguiti_; }
     // The open child windows' object names, in the frame's order.
     QStringList figlie() const;
+    // Opens the product card by its command, as the menu does, and waits for its first
+    // activation; null if it did not open or never got that far.
+    Chiavi* apriSchedaProdotti();
 
 private:
     QMdiArea cornice_;
