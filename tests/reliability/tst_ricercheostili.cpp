@@ -84,6 +84,17 @@ QStringList nomiOstili() {
     return r;
 }
 
+// The card's "Trova parola chiave..." dialog, opened by its button, set on one field.
+Serch* apriRicerca(OspiteFinto& ospite, Chiavi* scheda, const QString& campo) {
+    Controlli::pulsante(scheda, "Ricerca")->click();
+    auto* serch = ospite.cornice().findChild<Serch*>(QStringLiteral("Serch"));
+    if (!serch) return nullptr;
+    auto* campi = serch->findChild<QComboBox*>(QStringLiteral("CampoRicerca"));
+    if (!campi) return nullptr;
+    campi->setCurrentIndex(campi->findText(campo));
+    return serch;
+}
+
 }  // namespace
 
 class TestRicercheOstili : public QObject {
@@ -136,11 +147,8 @@ private slots:
         OspiteFinto ospite;
         auto* scheda = ospite.apriSchedaProdotti();
         QVERIFY(scheda);
-        Controlli::pulsante(scheda, "Ricerca")->click();
-        auto* serch = ospite.cornice().findChild<Serch*>(QStringLiteral("Serch"));
+        auto* serch = apriRicerca(ospite, scheda, QStringLiteral("prodotto"));
         QVERIFY(serch);
-        auto* campi = trova<QComboBox>(serch, "CampoRicerca");
-        campi->setCurrentIndex(campi->findText(QStringLiteral("prodotto")));
         auto* box = trova<QLineEdit>(serch, "TestoRicerca");
         box->insert(parola);
         QCOMPARE(box->text(), parola);
@@ -193,11 +201,8 @@ private slots:
         OspiteFinto ospite;
         auto* scheda = ospite.apriSchedaProdotti();
         QVERIFY(scheda);
-        Controlli::pulsante(scheda, "Ricerca")->click();
-        auto* serch = ospite.cornice().findChild<Serch*>(QStringLiteral("Serch"));
+        auto* serch = apriRicerca(ospite, scheda, QStringLiteral("codice"));
         QVERIFY(serch);
-        auto* campi = trova<QComboBox>(serch, "CampoRicerca");
-        campi->setCurrentIndex(campi->findText(QStringLiteral("codice")));
         trova<QLineEdit>(serch, "TestoRicerca")->insert(parola);
         if (!messaggio.isEmpty()) Fixture::dialoghi().answerMessage(MsgResult::Ok);
         trova<QPushButton>(serch, "OK")->click();
