@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLockFile>
-#include <QProxyStyle>
 #include <QStandardPaths>
 #include <QTranslator>
 
@@ -13,20 +12,7 @@
 #include "shell/Icone.h"
 #include "shell/MDIForm1.h"
 #include "widgets/QtInteraction.h"
-
-namespace {
-
-// The platform's style, with every password box showing "*" for each typed character.
-class Stile : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* opzione, const QWidget* widget,
-                  QStyleHintReturn* ritorno) const override {
-        if (hint == SH_LineEdit_PasswordCharacter) return '*';
-        return QProxyStyle::styleHint(hint, opzione, widget, ritorno);
-    }
-};
-
-}  // namespace
+#include "widgets/Stile.h"
 
 void PreparaApplicazione(QApplication& app) {
     QApplication::setOrganizationName(QStringLiteral("Quintavo"));

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QProxyStyle>
+
+// The program's style: the platform's own, with every password box showing "*" for each typed
+// character. Where the platform's style is Fusion, a line edit's frame is drawn once for each
+// size, state and palette and copied from then on: Fusion strokes it as an antialiased rounded
+// rectangle, which costs more than all the rest of a line edit, and every scan at the counter
+// and every move of the product card repaints several of them.
+class Stile : public QProxyStyle {
+public:
+    // On the platform's own style, or on the one given (which the style then owns).
+    explicit Stile(QStyle* base = nullptr);
+
+    int styleHint(StyleHint hint, const QStyleOption* opzione, const QWidget* widget,
+                  QStyleHintReturn* ritorno) const override;
+    void drawPrimitive(PrimitiveElement elemento, const QStyleOption* opzione, QPainter* painter,
+                       const QWidget* widget) const override;
+
+private:
+    bool copiaCornici_ = false;  // Fusion underneath: frames come from the pixmap cache
+};
