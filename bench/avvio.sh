@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Start-up time of Calzoria to its shown main window against a bare QMainWindow program built
-# the same way, the programs alternated run by run.
+# the same way, the programs alternated run by run. A second bare window as large as the screen,
+# with menus and a status bar text, shows what any program with that window pays.
 #
 #   bench/avvio.sh [runs] [build dir ...]
 #
 # Without a build dir it builds build/release and times it. With several (a "before" and an
-# "after" build of the same tree), every round starts the bare window and then each build's
-# program in turn, each build on a program folder of its own.
+# "after" build of the same tree), every round starts the two bare windows and then each
+# build's program in turn, each build on a program folder of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-15}
@@ -33,9 +34,11 @@ one_run() {  # microseconds from start to exit of one program
 }
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 : >"$work/nudo"
+: >"$work/schermo"
 for i in "${!builds[@]}"; do : >"$work/calzoria$i"; done
 for _ in $(seq "$runs"); do
   one_run "${builds[0]}/bench/bench_avvio_nudo" >>"$work/nudo"
+  one_run "${builds[0]}/bench/bench_avvio_nudo" --a-schermo >>"$work/schermo"
   for i in "${!builds[@]}"; do
     CALZORIA_DIR="$work/programma$i" one_run "${builds[$i]}/bench/bench_avvio_calzoria" \
       >>"$work/calzoria$i"
@@ -49,10 +52,12 @@ stats() {  # median and 95th percentile, in ms
     printf "%.1f %.1f\n", m/1000, p/1000 }'
 }
 read -r nm np < <(stats "$work/nudo")
+read -r sm sp < <(stats "$work/schermo")
 echo "bare QMainWindow: median ${nm} ms, p95 ${np} ms ($runs runs)"
+echo "bare QMainWindow as large as the screen, menus, status text: median ${sm} ms, p95 ${sp} ms"
 for i in "${!builds[@]}"; do
   read -r cm cp < <(stats "$work/calzoria$i")
-  awk -v b="${builds[$i]}" -v c="$cm" -v p="$cp" -v n="$nm" 'BEGIN {
-    printf "calzoria (%s): median %.1f ms, p95 %.1f ms, ratio of medians %.2f (goal <= 1.5)\n",
-           b, c, p, c / n }'
+  awk -v b="${builds[$i]}" -v c="$cm" -v p="$cp" -v n="$nm" -v s="$sm" 'BEGIN {
+    printf "calzoria (%s): median %.1f ms, p95 %.1f ms, ratio of medians %.2f (goal <= 1.5), " \
+           "%.2f to the screen-sized window\n", b, c, p, c / n, c / s }'
 done

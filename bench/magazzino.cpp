@@ -44,6 +44,7 @@
 #include "data/Connessione.h"
 #include "data/Minuscole.h"
 #include "data/ModelloFinestra.h"
+#include "shell/Avvio.h"
 #include "shell/MDIForm1.h"
 #include "stock/CaricoScarico.h"
 #include "stock/InventarioMOD.h"
@@ -408,8 +409,7 @@ int main(int argc, char* argv[]) {
         qputenv("CALZORIA_DIR", QFile::encodeName(p.value(QStringLiteral("cartella"))));
 
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Quintavo"));
-    QApplication::setApplicationName(titoloApplicazione());
+    PreparaApplicazione(app);  // the program's names, resources and style; then the bench's seam
     auto seam = std::make_unique<Risponditore>();
     gRisponditore = seam.get();
     installInteraction(std::move(seam));

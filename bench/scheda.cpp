@@ -39,6 +39,7 @@
 #include "core/Applicazione.h"
 #include "core/Interaction.h"
 #include "data/Minuscole.h"
+#include "shell/Avvio.h"
 #include "shell/MDIForm1.h"
 
 namespace {
@@ -233,7 +234,7 @@ int main(int argc, char* argv[]) {
     qputenv("CALZORIA_DIR", QFile::encodeName(cartella));
 
     QApplication app(argc, argv);
-    caricaRisorse();
+    PreparaApplicazione(app);  // the program's names, resources and style; then the bench's seam
     installInteraction(std::make_unique<SenzaDialoghi>());
     QDir::setCurrent(cartella);
     const QString caricoPrima = misura::caricoMedio();
