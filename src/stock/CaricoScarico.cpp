@@ -439,6 +439,14 @@ void CaricoScarico::dimenticaProdotto() {
 
 void CaricoScarico::showEvent(QShowEvent* evento) {
     QDialog::showEvent(evento);
+    if (!misureFissate_) {
+        // The dialog's size is fixed: laid out now, the panels that change at every sale keep
+        // their sizes.
+        misureFissate_ = true;
+        if (QLayout* l = layout()) l->activate();
+        pannelli_->fissaMisure();
+        lista_->fissaMisure();
+    }
     if (!lettoreAvviato_) {
         lettoreAvviato_ = true;
         // Once the window is on screen, so that a port that fails is reported over it.

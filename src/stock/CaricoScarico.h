@@ -96,5 +96,6 @@ private:
     int codiciPersi_ = 0;
     bool erratoSegnalato_ = false;
     bool lettoreAvviato_ = false;
+    bool misureFissate_ = false;  // panels held at the size of the first layout
     bool lettoreSegnalato_ = false;
 };

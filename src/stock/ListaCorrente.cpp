@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "core/Formato.h"
 #include "widgets/DelegatoTesto.h"
@@ -89,10 +90,22 @@ void ListaCorrente::aggiungi(const QString& descrizione, Denaro importo) {
     importo = Denaro::daCentesimi(importo.scalato(1, 100).grezzo());
     auto* voce = new QListWidgetItem(descrizione);
     voce->setToolTip(descrizione);  // shortened when it does not fit
-    descrizioni_->insertItem(0, voce);
     auto* riga = new QListWidgetItem(Formato::euro(importo));
     riga->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Every line has the height of the first one: told to the lists with each line, so that
+    // laying them out again after a sale measures no text. The lines span the list's width
+    // whatever their own.
+    if (altezzaRiga_ > 0) {
+        voce->setSizeHint(QSize(1, altezzaRiga_));
+        riga->setSizeHint(QSize(1, altezzaRiga_));
+    }
+    descrizioni_->insertItem(0, voce);
     importi_->insertItem(0, riga);
+    if (altezzaRiga_ == 0) {
+        altezzaRiga_ = std::max(descrizioni_->sizeHintForRow(0), importi_->sizeHintForRow(0));
+        voce->setSizeHint(QSize(1, altezzaRiga_));
+        riga->setSizeHint(QSize(1, altezzaRiga_));
+    }
     totale_ += importo;
     totaleLabel_->setText(Formato::euro(totale_));
 }
@@ -102,6 +115,10 @@ void ListaCorrente::azzera() {
     importi_->clear();
     totale_ = Denaro();
     totaleLabel_->clear();
+}
+
+void ListaCorrente::fissaMisure() {
+    totaleLabel_->setFixedSize(totaleLabel_->size());
 }
 
 int ListaCorrente::righe() const {

@@ -20,6 +20,11 @@ public:
     // Empties both lists and the total panel.
     void azzera();
 
+    // Once the window around the list is laid out for good (a dialog of fixed size): the total
+    // keeps its size, so that a new total repaints the panel alone instead of laying out the
+    // whole window again.
+    void fissaMisure();
+
     Denaro totale() const { return totale_; }
     int righe() const;
 
@@ -33,4 +38,5 @@ private:
     QLabel* totaleLabel_ = nullptr;
     QPushButton* azzeraButton_ = nullptr;
     Denaro totale_;
+    int altezzaRiga_ = 0;  // of one line, measured on the first
 };

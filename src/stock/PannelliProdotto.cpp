@@ -141,6 +141,10 @@ void PannelliProdotto::pulisci() {
     if (!foto_->pixmap().isNull()) foto_->clear();
 }
 
+void PannelliProdotto::fissaMisure() {
+    for (QLabel* p : std::as_const(pannelli_)) p->setFixedSize(p->size());
+}
+
 QString PannelliProdotto::prodotto() const {
     return pannelli_.value(QStringLiteral("Prodotto"))->text();
 }

@@ -25,6 +25,11 @@ public:
 
     QString prodotto() const;
 
+    // Once the window around the panels is laid out for good (a dialog of fixed size): each
+    // panel keeps the size it got, so that a new text repaints that panel alone instead of
+    // laying out the whole window again, and a long text no longer moves the columns.
+    void fissaMisure();
+
 private:
     QLabel* pannello(const QString& nome, const QString& caption);
     void scrivi(const QString& nome, const QString& testo);

@@ -460,6 +460,55 @@ private slots:
         QCOMPARE(w->focusWidget(), box(w.get(), "Codice"));
     }
 
+    // The window is laid out once: a product with long texts fills the panels it has, without
+    // moving them or the lines of the running list, which all keep one height.
+    void pannelliFermiConTestiLunghi() {
+        const QString lunga = QStringLiteral("Stivale alto in pelle con fibbie laterali ") +
+                              QString(60, QLatin1Char('x'));
+        const qint64 corto = prodotto(QStringLiteral("Sandalo"), 5, 2000);
+        const qint64 lungo = prodotto(lunga, 5, 2000);
+        c->esegui(QStringLiteral("UPDATE Prodotti SET categoria = ? WHERE codice = ?"),
+                  {QString(80, QLatin1Char('C')), lungo});
+        auto w = finestra(kScarico);
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const char* nomi[] = {"Prodotto", "Quantita", "Prezzo", "Categoria",
+                              "Colore", "Destinazione", "Taglia", "Marca"};
+        QList<QRect> prima;
+        for (const char* nome : nomi) prima << trova<QLabel>(w.get(), nome)->geometry();
+        const QSize finestraPrima = w->size();
+
+        const auto fermi = [&] {
+            QCoreApplication::processEvents();
+            int i = 0;
+            for (const char* nome : nomi)
+                if (trova<QLabel>(w.get(), nome)->geometry() != prima.at(i++)) return false;
+            return w->size() == finestraPrima;
+        };
+        for (qint64 codice : {lungo, corto, lungo}) {
+            scansiona(w.get(), Formato::codice(codice));
+            QVERIFY(fermi());
+            QTest::keyClick(box(w.get(), "Abbuono"), Qt::Key_Return);  // sold
+            QVERIFY(fermi());
+        }
+        scansiona(w.get(), Formato::codice(lungo));
+        QCOMPARE(trova<QLabel>(w.get(), "Prodotto")->text(), lunga);
+        QVERIFY(fermi());
+
+        auto* descrizioni = trova<QListWidget>(w.get(), "ListaDescrizioni");
+        auto* importi = trova<QListWidget>(w.get(), "ListaImporti");
+        QCOMPARE(descrizioni->count(), 3);
+        for (int r = 0; r < 3; ++r) {
+            QCOMPARE(descrizioni->visualItemRect(descrizioni->item(r)).height(),
+                     descrizioni->visualItemRect(descrizioni->item(0)).height());
+            QCOMPARE(descrizioni->visualItemRect(descrizioni->item(r)).top(),
+                     importi->visualItemRect(importi->item(r)).top());
+            QVERIFY(descrizioni->visualItemRect(descrizioni->item(r)).width() <=
+                    descrizioni->viewport()->width());
+        }
+        QVERIFY(descrizioni->visualItemRect(descrizioni->item(0)).height() >=
+                descrizioni->fontMetrics().height());
+    }
+
     void annullaECambiaCodice() {
         const qint64 p = prodotto(QStringLiteral("Polo"), 4, 3000);
         auto w = finestra(kScarico);
