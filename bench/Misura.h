@@ -22,6 +22,15 @@ inline qint64 muroNs() {
     return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
+// Reads a whole file once, so that its pages are in the system's cache before anything is
+// timed: otherwise the side that reaches a page first pays the disk for both.
+inline void scaldaFile(const QString& percorso) {
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly)) return;
+    while (!f.read(1 << 20).isEmpty()) {
+    }
+}
+
 // The samples of one side: milliseconds of wall clock and of the thread's processor time.
 struct Serie {
     std::vector<double> muro, cpu;

@@ -415,6 +415,8 @@ int main(int argc, char* argv[]) {
     installInteraction(std::move(seam));
     QDir::setCurrent(cartellaProgramma());
 
+    for (const QString& nome : {Archivio(), FotoArchivio()})
+        misura::scaldaFile(QDir(cartellaProgramma()).filePath(nome));
     const QString prova = p.positionalArguments().value(0);
     const int volte = p.value(QStringLiteral("volte")).toInt();
     int esito = 2;

@@ -38,6 +38,7 @@
 #include "catalogue/Serch.h"
 #include "core/Applicazione.h"
 #include "core/Interaction.h"
+#include "data/Connessione.h"
 #include "data/Minuscole.h"
 #include "shell/Avvio.h"
 #include "shell/MDIForm1.h"
@@ -240,6 +241,8 @@ int main(int argc, char* argv[]) {
     const QString caricoPrima = misura::caricoMedio();
 
     // Warm the file cache the same way for both sides.
+    for (const QString& nome : {Archivio(), FotoArchivio()})
+        misura::scaldaFile(QDir(cartella).filePath(nome));
     { Grezzo(cartella).apertura(); }
 
     MDIForm1 mdi;
