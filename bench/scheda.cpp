@@ -269,11 +269,17 @@ int main(int argc, char* argv[]) {
         esci(QStringLiteral("troppi pochi prodotti"));
 
     // ------------------------------------------------------------ moves
-    // Each move of the card, then the same product by the raw queries: alternated, so that
-    // both meet the same machine.
+    // Each move of the card and the same product by the raw queries: alternated, so that both
+    // meet the same machine, and each side first in turn, so that neither always finds the
+    // product's pages just read by the other.
     auto* avanti = scheda->findChild<QPushButton*>(QStringLiteral("Successivo"));
     Serie spostamenti, eventi, disegnati, grezzi;
+    const auto crudo = [&](int i) {
+        Cronometro g(grezzi);
+        grezzo.prodotto(chiavi.at(i + 1));
+    };
     for (int i = 0; i < passi; ++i) {
+        if (i % 2 == 1) crudo(i);
         {
             Cronometro solo(spostamenti), conEventi(eventi), tutto(disegnati);
             CALLGRIND_START_INSTRUMENTATION;
@@ -285,10 +291,7 @@ int main(int argc, char* argv[]) {
             const QPixmap schermo = scheda->grab();  // and the whole card drawn once more
             tutto.ferma();
         }
-        {
-            Cronometro g(grezzi);
-            grezzo.prodotto(chiavi.at(i + 1));
-        }
+        if (i % 2 == 0) crudo(i);
     }
     auto posizione = [scheda] {
         return scheda->findChild<QWidget*>(QStringLiteral("Posizione"))
