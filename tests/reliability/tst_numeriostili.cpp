@@ -62,16 +62,6 @@ void scriviCella(QTableView* g, int riga, int colonna, const QString& testo) {
     QCoreApplication::processEvents();
 }
 
-// The product codes a printed product list shows, in their order.
-QList<qint64> codiciStampati(const QString& testo) {
-    QList<qint64> trovati;
-    const QRegularExpression riga(QStringLiteral("^\\s*(\\d{5})\\s+\\S"),
-                                  QRegularExpression::MultilineOption);
-    for (auto it = riga.globalMatch(testo); it.hasNext();)
-        trovati << it.next().captured(1).toLongLong();
-    return trovati;
-}
-
 }  // namespace
 
 class TestNumeriOstili : public QObject {

@@ -43,16 +43,6 @@ class TestStampa : public QObject {
                       c->valore(QStringLiteral("SELECT last_insert_rowid()")).toLongLong());
     }
 
-    // The product codes listed in a printed product list, in their order.
-    static QList<qint64> codiciStampati(const QString& testo) {
-        QList<qint64> trovati;
-        const QRegularExpression riga(QStringLiteral("^\\s*(\\d{5})\\s+\\S"),
-                                      QRegularExpression::MultilineOption);
-        for (auto it = riga.globalMatch(testo); it.hasNext();)
-            trovati << it.next().captured(1).toLongLong();
-        return trovati;
-    }
-
     // Prints the window's current choice; returns the preview's text ("" when none opened).
     std::shared_ptr<AnteprimaVista> stampa(Stampa& s, const QString& pdf) {
         Fixture::dialoghi().answerPrinter(true);

@@ -59,3 +59,12 @@ int paginePdf(const QString& pdf) {
             .match(QString::fromUtf8(p.readAllStandardOutput()));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
+
+QList<qint64> codiciStampati(const QString& testo) {
+    QList<qint64> trovati;
+    const QRegularExpression riga(QStringLiteral("^\\s*(\\d{5})\\s+\\S"),
+                                  QRegularExpression::MultilineOption);
+    for (auto it = riga.globalMatch(testo); it.hasNext();)
+        trovati << it.next().captured(1).toLongLong();
+    return trovati;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <memory>
@@ -26,3 +27,6 @@ std::shared_ptr<AnteprimaVista> catturaAnteprima(const QString& pdf);
 QString testoPdf(const QString& pdf);
 // The number of pages of a PDF file (pdfinfo); -1 when it cannot tell.
 int paginePdf(const QString& pdf);
+// The product codes a printed product list shows (five digits at the start of a line), in
+// their order.
+QList<qint64> codiciStampati(const QString& testo);
