@@ -1,6 +1,7 @@
 #include "widgets/Stile.h"
 
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPixmapCache>
@@ -10,9 +11,11 @@
 
 namespace {
 // Frames larger than this are drawn each time: a line edit is never that large, and a big
-// pixmap would only crowd the cache.
+// pixmap would only crowd the cache. A group box frames a whole part of a window, so it may be
+// tall, but not larger than a quarter of the cache's room.
 constexpr int kLatoMassimo = 2048;
 constexpr int kAltezzaMassima = 256;
+constexpr qint64 kAreaMassimaGruppo = 1024 * 1024;
 
 bool intero(qreal v) {
     return v == std::floor(v);
@@ -20,7 +23,8 @@ bool intero(qreal v) {
 
 // A copy lands on exactly the pixels the style would have drawn: a raster surface, whole-pixel
 // offsets, nothing scaled, plain blending, full opacity, the GUI thread (pixmaps live there).
-bool copiabile(const QPainter* p, const QStyleOptionFrame& cornice) {
+bool copiabile(const QPainter* p, QStyle::PrimitiveElement elemento,
+               const QStyleOptionFrame& cornice) {
     const QPaintEngine* motore = p->paintEngine();
     if (!motore || motore->type() != QPaintEngine::Raster) return false;
     const QTransform& t = p->transform();
@@ -28,22 +32,39 @@ bool copiabile(const QPainter* p, const QStyleOptionFrame& cornice) {
     if (p->compositionMode() != QPainter::CompositionMode_SourceOver || p->opacity() != 1.0)
         return false;
     const QSize dim = cornice.rect.size();
-    if (dim.isEmpty() || dim.width() > kLatoMassimo || dim.height() > kAltezzaMassima)
+    if (dim.isEmpty() || dim.width() > kLatoMassimo) return false;
+    if (elemento == QStyle::PE_FrameLineEdit ? dim.height() > kAltezzaMassima
+                                             : dim.height() > kLatoMassimo ||
+                                                   qint64(dim.width()) * dim.height() >
+                                                       kAreaMassimaGruppo)
         return false;
     return QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
-QString chiave(const QStyleOptionFrame& c, qreal dpr) {
-    return QStringLiteral("calzoria-cornice-%1x%2-%3-%4-%5-%6-%7-%8-%9")
-        .arg(c.rect.width())
-        .arg(c.rect.height())
-        .arg(static_cast<uint>(c.state))
-        .arg(c.palette.cacheKey())
-        .arg(c.lineWidth)
-        .arg(c.midLineWidth)
-        .arg(static_cast<uint>(c.features))
-        .arg(static_cast<int>(c.direction))
-        .arg(dpr);
+// Everything the frame's pixels follow, packed as raw 16-bit units: the key is built at every
+// paint, and formatting numbers into text cost more than the copy it finds. A group box's frame
+// starts below its title, so its height and whether the box has a title or a check box count.
+QString chiave(QStyle::PrimitiveElement elemento, const QStyleOptionFrame& c, const QWidget* w,
+               qreal dpr) {
+    qint64 campi[] = {0x63616c7a6f726961,  // keeps these keys apart from anyone else's
+                      int(elemento),
+                      c.rect.width(),
+                      c.rect.height(),
+                      qint64(c.state),
+                      c.palette.cacheKey(),
+                      c.lineWidth,
+                      c.midLineWidth,
+                      qint64(c.features),
+                      qint64(c.direction),
+                      qRound64(dpr * 1000),
+                      0,
+                      0};
+    if (elemento == QStyle::PE_FrameGroupBox) {
+        const auto* box = qobject_cast<const QGroupBox*>(w);
+        campi[11] = c.fontMetrics.height();
+        campi[12] = (box && box->isCheckable() ? 1 : 0) | (box && box->title().isEmpty() ? 0 : 2);
+    }
+    return QString(reinterpret_cast<const QChar*>(campi), sizeof(campi) / (sizeof(QChar)));
 }
 }  // namespace
 
@@ -60,12 +81,12 @@ int Stile::styleHint(StyleHint hint, const QStyleOption* opzione, const QWidget*
 void Stile::drawPrimitive(PrimitiveElement elemento, const QStyleOption* opzione,
                           QPainter* painter, const QWidget* widget) const {
     const auto* cornice = qstyleoption_cast<const QStyleOptionFrame*>(opzione);
-    if (!copiaCornici_ || elemento != PE_FrameLineEdit || !cornice ||
-        !copiabile(painter, *cornice))
+    if (!copiaCornici_ || (elemento != PE_FrameLineEdit && elemento != PE_FrameGroupBox) ||
+        !cornice || !copiabile(painter, elemento, *cornice))
         return QProxyStyle::drawPrimitive(elemento, opzione, painter, widget);
 
     const qreal dpr = painter->device()->devicePixelRatioF();
-    const QString nome = chiave(*cornice, dpr);
+    const QString nome = chiave(elemento, *cornice, widget, dpr);
     QPixmap copia;
     if (!QPixmapCache::find(nome, &copia)) {
         const QSize dim = cornice->rect.size();

@@ -6,7 +6,9 @@
 // character. Where the platform's style is Fusion, a line edit's frame is drawn once for each
 // size, state and palette and copied from then on: Fusion strokes it as an antialiased rounded
 // rectangle, which costs more than all the rest of a line edit, and every scan at the counter
-// and every move of the product card repaints several of them.
+// and every move of the product card repaints several of them. A group box's frame likewise:
+// Fusion stretches a picture over the whole box whenever any part of it is repainted, as the
+// counter's product texts inside one are at every scan.
 class Stile : public QProxyStyle {
 public:
     // On the platform's own style, or on the one given (which the style then owns).

@@ -1,7 +1,11 @@
-// The program's style draws line edits as Fusion does, whether a frame is drawn afresh or copied
-// from the one drawn before for the same size, state and palette; and password boxes show "*".
+// The program's style draws line edits and group boxes as Fusion does, whether a frame is drawn
+// afresh or copied from the one drawn before for the same size, state and palette; and password
+// boxes show "*".
 
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QStyleFactory>
@@ -109,6 +113,39 @@ private slots:
         QVERIFY(scarto(campo.grab().toImage(), atteso) <= 2);
         QVERIFY(scarto(campo.grab().toImage(), atteso) <= 2);
         campo.setStyle(nullptr);
+    }
+
+    void gruppi_data() {
+        QTest::addColumn<QString>("titolo");
+        QTest::addColumn<bool>("spunta");
+        QTest::addColumn<QSize>("dimensioni");
+        // The same size with and without a title and a check box, one after the other: Fusion
+        // starts the frame lower under a title, and a copy that forgot it would show the first.
+        QTest::newRow("senza titolo") << QString() << false << QSize(300, 160);
+        QTest::newRow("con titolo") << QStringLiteral("Ricerca") << false << QSize(300, 160);
+        QTest::newRow("con spunta") << QString() << true << QSize(300, 160);
+        QTest::newRow("più alta") << QStringLiteral("Ricerca") << false << QSize(300, 400);
+        QTest::newRow("troppo grande") << QStringLiteral("Ricerca") << false << QSize(1100, 1000);
+    }
+    void gruppi() {
+        QFETCH(QString, titolo);
+        QFETCH(bool, spunta);
+        QFETCH(QSize, dimensioni);
+        Stile stile(QStyleFactory::create(QStringLiteral("Fusion")));
+        QGroupBox box(titolo);
+        box.setCheckable(spunta);
+        auto* dentro = new QVBoxLayout(&box);
+        dentro->addWidget(new QLabel(QStringLiteral("Codice prodotto")));
+        box.resize(dimensioni);
+        box.setStyle(fusion_.get());
+        const QImage atteso = box.grab().toImage();
+        box.setStyle(&stile);
+        QVERIFY(scarto(box.grab().toImage(), atteso) <= 2);
+        QVERIFY(scarto(box.grab().toImage(), atteso) <= 2);
+        // Only part of the box repainted, as when a text inside it changes.
+        const QRect parte(20, 40, 120, 30);
+        QVERIFY(scarto(box.grab(parte).toImage(), atteso.copy(parte)) <= 2);
+        box.setStyle(nullptr);
     }
 
     void password() {
