@@ -2,6 +2,8 @@
 // run, their median, 95th percentile and worst, and the machine's load average.
 #pragma once
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QString>
 #include <algorithm>
@@ -9,6 +11,39 @@
 #include <vector>
 
 namespace misura {
+
+// Processes events until a pass finds nothing more to lay out or draw: an item view lays out
+// its new lines on a zero timer and paints them a pass later, and the user waits for that too.
+// At most ten passes, so that a timer that keeps firing cannot hold the measure.
+inline int finisciRidisegno() {
+    struct Conta : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            switch (e->type()) {
+                case QEvent::Paint:
+                case QEvent::UpdateRequest:
+                case QEvent::UpdateLater:
+                case QEvent::LayoutRequest:
+                case QEvent::Timer:
+                    ++n;
+                    break;
+                default:
+                    break;
+            }
+            return false;
+        }
+    } conta;
+    QCoreApplication::instance()->installEventFilter(&conta);
+    int passi = 0;
+    while (passi < 10) {
+        const int prima = conta.n;
+        QCoreApplication::processEvents();
+        ++passi;
+        if (conta.n == prima) break;
+    }
+    QCoreApplication::instance()->removeEventFilter(&conta);
+    return passi;
+}
 
 inline qint64 cpuNs() {
     timespec t{};

@@ -238,7 +238,7 @@ int cassa(int volte) {
             CALLGRIND_START_INSTRUMENTATION;
             vendiConFinestra(w, codice, codici.at(k++));
             solo.ferma();
-            QCoreApplication::processEvents();  // what the sale left: the window repainted
+            misura::finisciRidisegno();  // what the sale left: the window repainted
             conRidisegno.ferma();
             CALLGRIND_STOP_INSTRUMENTATION;
             const QPixmap schermo = w.grab();  // and the whole window drawn once more

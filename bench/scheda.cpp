@@ -285,7 +285,7 @@ int main(int argc, char* argv[]) {
             CALLGRIND_START_INSTRUMENTATION;
             avanti->click();
             solo.ferma();
-            QCoreApplication::processEvents();  // what the move left: the card repainted
+            misura::finisciRidisegno();  // what the move left: the card repainted
             conEventi.ferma();
             CALLGRIND_STOP_INSTRUMENTATION;
             const QPixmap schermo = scheda->grab();  // and the whole card drawn once more
@@ -317,7 +317,7 @@ int main(int argc, char* argv[]) {
         successivo->setChecked(true);
         Cronometro c(serie);
         ok->click();
-        QCoreApplication::processEvents();
+        misura::finisciRidisegno();
     };
     const auto cercaGrezzo = [&](int daPosizione, const QString& parola, Serie& serie) {
         Cronometro c(serie);
