@@ -1,16 +1,41 @@
 #include "stock/ListaCorrente.h"
 
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <algorithm>
 
 #include "core/Formato.h"
+#include "widgets/BarraScorrimento.h"
 #include "widgets/DelegatoTesto.h"
 
 namespace {
+QTableWidget* nuovaColonna(const QString& nome, const QString& titolo, QWidget* parent) {
+    auto* t = new QTableWidget(0, 1, parent);
+    t->setObjectName(nome);
+    t->setAccessibleName(titolo);
+    t->horizontalHeader()->hide();
+    t->horizontalHeader()->setStretchLastSection(true);
+    t->verticalHeader()->hide();
+    t->setShowGrid(false);
+    t->setWordWrap(false);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setFocusPolicy(Qt::NoFocus);  // display only: the keys stay with the entry
+    // No horizontal bar: both lists keep the same height, line for line.
+    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    t->setTextElideMode(Qt::ElideRight);
+    t->setItemDelegate(new DelegatoTesto(t));
+    // Every line is one line of text, as high as the first (measured when it comes).
+    t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    t->verticalHeader()->setMinimumSectionSize(1);
+    return t;
+}
+
 QLabel* intestazione(const QString& testo, QWidget* parent) {
     auto* l = new QLabel(testo, parent);
     QFont f = l->font();
@@ -23,31 +48,20 @@ QLabel* intestazione(const QString& testo, QWidget* parent) {
 ListaCorrente::ListaCorrente(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ListaCorrente"));
 
-    descrizioni_ = new QListWidget(this);
-    descrizioni_->setObjectName(QStringLiteral("ListaDescrizioni"));
-    descrizioni_->setAccessibleName(QStringLiteral("Descrizioni"));
-    importi_ = new QListWidget(this);
-    importi_->setObjectName(QStringLiteral("ListaImporti"));
-    importi_->setAccessibleName(QStringLiteral("Importi"));
+    // Two one-column tables without headers or grid, which look like lists: a table's rows
+    // all take the height its row header gives them, so a new line on top costs the same on the
+    // thousandth sale as on the first, where a list view lays out all its lines again.
+    descrizioni_ = nuovaColonna(QStringLiteral("ListaDescrizioni"), QStringLiteral("Descrizioni"), this);
+    importi_ = nuovaColonna(QStringLiteral("ListaImporti"), QStringLiteral("Importi"), this);
     importi_->setMaximumWidth(110);
-    for (QListWidget* l : {descrizioni_, importi_}) {
-        l->setSelectionMode(QAbstractItemView::SingleSelection);
-        l->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        l->setFocusPolicy(Qt::NoFocus);  // display only: the keys stay with the entry
-        // No horizontal bar: both lists keep the same height, line for line.
-        l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        l->setTextElideMode(Qt::ElideRight);
-        // Every line is one line of text: the list is laid out from the first line's height
-        // instead of measuring every line again at each sale.
-        l->setUniformItemSizes(true);
-        l->setItemDelegate(new DelegatoTesto(l));
-    }
     importi_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The descriptions' bar is the one shown, and a sale changes its range.
+    descrizioni_->setVerticalScrollBar(new BarraScorrimento(Qt::Vertical, descrizioni_));
     // A line selected in one list is the same line in the other, and they scroll together.
-    connect(descrizioni_, &QListWidget::currentRowChanged, importi_,
-            [this](int riga) { importi_->setCurrentRow(riga); });
-    connect(importi_, &QListWidget::currentRowChanged, descrizioni_,
-            [this](int riga) { descrizioni_->setCurrentRow(riga); });
+    connect(descrizioni_, &QTableWidget::currentCellChanged, importi_,
+            [this](int riga) { importi_->setCurrentCell(riga, 0); });
+    connect(importi_, &QTableWidget::currentCellChanged, descrizioni_,
+            [this](int riga) { descrizioni_->setCurrentCell(riga, 0); });
     connect(descrizioni_->verticalScrollBar(), &QScrollBar::valueChanged,
             importi_->verticalScrollBar(), &QScrollBar::setValue);
 
@@ -88,31 +102,30 @@ ListaCorrente::ListaCorrente(QWidget* parent) : QWidget(parent) {
 void ListaCorrente::aggiungi(const QString& descrizione, Denaro importo) {
     // The total is the sum of the lines as shown, to the cent.
     importo = Denaro::daCentesimi(importo.scalato(1, 100).grezzo());
-    auto* voce = new QListWidgetItem(descrizione);
+    auto* voce = new QTableWidgetItem(descrizione);
     voce->setToolTip(descrizione);  // shortened when it does not fit
-    auto* riga = new QListWidgetItem(Formato::euro(importo));
+    auto* riga = new QTableWidgetItem(Formato::euro(importo));
     riga->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // Every line has the height of the first one: told to the lists with each line, so that
-    // laying them out again after a sale measures no text. The lines span the list's width
-    // whatever their own.
-    if (altezzaRiga_ > 0) {
-        voce->setSizeHint(QSize(1, altezzaRiga_));
-        riga->setSizeHint(QSize(1, altezzaRiga_));
-    }
-    descrizioni_->insertItem(0, voce);
-    importi_->insertItem(0, riga);
-    if (altezzaRiga_ == 0) {
-        altezzaRiga_ = std::max(descrizioni_->sizeHintForRow(0), importi_->sizeHintForRow(0));
-        voce->setSizeHint(QSize(1, altezzaRiga_));
-        riga->setSizeHint(QSize(1, altezzaRiga_));
+    descrizioni_->insertRow(0);
+    importi_->insertRow(0);
+    descrizioni_->setItem(0, 0, voce);
+    importi_->setItem(0, 0, riga);
+    if (!altezzaFissata_) {
+        const auto misura = [](const QAbstractItemView* v) { return v->sizeHintForRow(0); };
+        const int altezza = std::max(misura(descrizioni_), misura(importi_));
+        for (QTableWidget* t : {descrizioni_, importi_}) {
+            t->verticalHeader()->setDefaultSectionSize(altezza);
+            t->verticalHeader()->resizeSection(0, altezza);
+        }
+        altezzaFissata_ = true;
     }
     totale_ += importo;
     totaleLabel_->setText(Formato::euro(totale_));
 }
 
 void ListaCorrente::azzera() {
-    descrizioni_->clear();
-    importi_->clear();
+    descrizioni_->setRowCount(0);
+    importi_->setRowCount(0);
     totale_ = Denaro();
     totaleLabel_->clear();
 }
@@ -122,5 +135,5 @@ void ListaCorrente::fissaMisure() {
 }
 
 int ListaCorrente::righe() const {
-    return descrizioni_->count();
+    return descrizioni_->rowCount();
 }

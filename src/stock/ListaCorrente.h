@@ -5,7 +5,7 @@
 #include "core/Denaro.h"
 
 class QLabel;
-class QListWidget;
+class QTableWidget;
 class QPushButton;
 
 // The running list of the goods-in and goods-out window, like a till roll: what was recorded
@@ -33,10 +33,10 @@ signals:
     void azzerata();
 
 private:
-    QListWidget* descrizioni_ = nullptr;
-    QListWidget* importi_ = nullptr;
+    QTableWidget* descrizioni_ = nullptr;
+    QTableWidget* importi_ = nullptr;
     QLabel* totaleLabel_ = nullptr;
     QPushButton* azzeraButton_ = nullptr;
     Denaro totale_;
-    int altezzaRiga_ = 0;  // of one line, measured on the first
+    bool altezzaFissata_ = false;  // the lines' height, measured on the first
 };

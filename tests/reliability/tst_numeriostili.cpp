@@ -3,6 +3,7 @@
 // values full of signs that reach a report's selection. Each ends in an Italian message or in
 // the value as written; nothing half-written, no crash.
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -559,17 +560,17 @@ private slots:
         Controlli::casella(&w, "Abbuono")->insert(abbuono);
         if (riga.isEmpty()) Fixture::dialoghi().answerMessage(MsgResult::Ok);
         QTest::keyClick(Controlli::casella(&w, "Abbuono"), Qt::Key_Return);
-        auto* lista = trova<QListWidget>(&w, "ListaImporti");
+        const QAbstractItemModel* lista = trova<QAbstractItemView>(&w, "ListaImporti")->model();
         if (riga.isEmpty()) {
             QVERIFY2(Fixture::dialoghi().lastText().startsWith(QStringLiteral("L'abbuono deve")),
                      qPrintable(Fixture::dialoghi().lastText()));
-            QCOMPARE(lista->count(), 0);
+            QCOMPARE(lista->rowCount(), 0);
             QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Operazioni")), 0);
             QCOMPARE(conta(QStringLiteral("SELECT pezzi FROM Prodotti")), 3);
         } else {
             QCOMPARE(Fixture::dialoghi().asked().size(), 0);
-            QCOMPARE(lista->count(), 1);
-            QCOMPARE(lista->item(0)->text(), riga);
+            QCOMPARE(lista->rowCount(), 1);
+            QCOMPARE(lista->index(0, 0).data().toString(), riga);
             QCOMPARE(conta(QStringLiteral("SELECT Importo FROM Operazioni")), importo);
             QCOMPARE(conta(QStringLiteral("SELECT pezzi FROM Prodotti")), 2);
         }

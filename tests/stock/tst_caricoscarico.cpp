@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QAbstractItemView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -47,8 +47,8 @@ void spunta(QWidget* w) {
 
 QStringList righe(QWidget* w, const char* lista) {
     QStringList r;
-    auto* l = trova<QListWidget>(w, lista);
-    for (int i = 0; i < l->count(); ++i) r << l->item(i)->text();
+    const QAbstractItemModel* m = trova<QAbstractItemView>(w, lista)->model();
+    for (int i = 0; i < m->rowCount(); ++i) r << m->index(i, 0).data().toString();
     return r;
 }
 }  // namespace
@@ -494,19 +494,18 @@ private slots:
         QCOMPARE(trova<QLabel>(w.get(), "Prodotto")->text(), lunga);
         QVERIFY(fermi());
 
-        auto* descrizioni = trova<QListWidget>(w.get(), "ListaDescrizioni");
-        auto* importi = trova<QListWidget>(w.get(), "ListaImporti");
-        QCOMPARE(descrizioni->count(), 3);
+        auto* descrizioni = trova<QAbstractItemView>(w.get(), "ListaDescrizioni");
+        auto* importi = trova<QAbstractItemView>(w.get(), "ListaImporti");
+        const auto riga = [](QAbstractItemView* v, int r) {
+            return v->visualRect(v->model()->index(r, 0));
+        };
+        QCOMPARE(descrizioni->model()->rowCount(), 3);
         for (int r = 0; r < 3; ++r) {
-            QCOMPARE(descrizioni->visualItemRect(descrizioni->item(r)).height(),
-                     descrizioni->visualItemRect(descrizioni->item(0)).height());
-            QCOMPARE(descrizioni->visualItemRect(descrizioni->item(r)).top(),
-                     importi->visualItemRect(importi->item(r)).top());
-            QVERIFY(descrizioni->visualItemRect(descrizioni->item(r)).width() <=
-                    descrizioni->viewport()->width());
+            QCOMPARE(riga(descrizioni, r).height(), riga(descrizioni, 0).height());
+            QCOMPARE(riga(descrizioni, r).top(), riga(importi, r).top());
+            QVERIFY(riga(descrizioni, r).width() <= descrizioni->viewport()->width());
         }
-        QVERIFY(descrizioni->visualItemRect(descrizioni->item(0)).height() >=
-                descrizioni->fontMetrics().height());
+        QVERIFY(riga(descrizioni, 0).height() >= descrizioni->fontMetrics().height());
     }
 
     void annullaECambiaCodice() {
