@@ -1,8 +1,14 @@
 #include "widgets/DelegatoTesto.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStyle>
+#include <QThread>
+#include <atomic>
+#include <cmath>
 
 namespace {
 
@@ -19,13 +25,51 @@ bool soloTesto(const QStyleOptionViewItem& o) {
            !o.text.contains(QChar::LineSeparator);
 }
 
+// Cells larger than this are always drawn: a picture of them would only crowd the cache.
+constexpr int kLarghezzaMassima = 1024;
+constexpr int kAltezzaMassima = 128;
+
+bool intero(qreal v) {
+    return v == std::floor(v);
+}
+
+// The colour under a cell of plain text, when it is one plain colour the view painted: its
+// viewport's own background, no alternate rows. Invalid when the picture could not be told
+// apart from what is beneath it.
+QColor fondoUnito(const QStyleOptionViewItem& o, QPalette::ColorGroup gruppo) {
+    const auto* vista = qobject_cast<const QAbstractItemView*>(o.widget);
+    if (!vista || (o.features & QStyleOptionViewItem::Alternate)) return {};
+    const QWidget* area = vista->viewport();
+    if (!area->autoFillBackground() || area->backgroundRole() != QPalette::Base) return {};
+    const QBrush& fondo = area->palette().brush(gruppo, QPalette::Base);
+    if (fondo.style() != Qt::SolidPattern || !fondo.isOpaque()) return {};
+    return fondo.color();
+}
+
+// A copy lands on exactly the pixels drawing would: a raster surface, whole-pixel offsets,
+// nothing scaled, plain blending, full opacity, the GUI thread (pixmaps live there).
+bool copiabile(const QPainter* p, const QRect& cella) {
+    const QPaintEngine* motore = p->paintEngine();
+    if (!motore || motore->type() != QPaintEngine::Raster) return false;
+    const QTransform& t = p->transform();
+    if (t.type() > QTransform::TxTranslate || !intero(t.dx()) || !intero(t.dy())) return false;
+    if (p->compositionMode() != QPainter::CompositionMode_SourceOver || p->opacity() != 1.0)
+        return false;
+    if (cella.isEmpty() || cella.width() > kLarghezzaMassima || cella.height() > kAltezzaMassima)
+        return false;
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
 }  // namespace
 
-const QStaticText& DelegatoTesto::testoPronto(const QString& testo, const QFont& font) const {
+DelegatoTesto::Pronto& DelegatoTesto::testoPronto(const QString& testo, const QFont& font) const {
     // Laid out once for a font: another font starts the list again.
     if (font != font_ || testi_.size() >= kTestiTenuti) {
         testi_.clear();
         font_ = font;
+        // Numbered across every delegate: a picture is never taken for another font's.
+        static std::atomic<quint64> generazioni{0};
+        generazione_ = ++generazioni;
     }
     auto it = testi_.find(testo);
     if (it == testi_.end()) {
@@ -33,7 +77,7 @@ const QStaticText& DelegatoTesto::testoPronto(const QString& testo, const QFont&
         s.setTextFormat(Qt::PlainText);
         s.setPerformanceHint(QStaticText::AggressiveCaching);
         s.prepare(QTransform(), font);
-        it = testi_.insert(testo, s);
+        it = testi_.insert(testo, Pronto{s, 0});
     }
     return *it;
 }
@@ -51,7 +95,8 @@ void DelegatoTesto::paint(QPainter* painter, const QStyleOptionViewItem& opzione
     const QStyle* stile = w ? w->style() : QApplication::style();
     const int margine = stile->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
     const QRect area = o.rect.adjusted(margine, 0, -margine, 0);
-    const QStaticText& testo = testoPronto(o.text, o.font);
+    Pronto& pronto = testoPronto(o.text, o.font);
+    const QStaticText& testo = pronto.testo;
     const QSize misura = testo.size().toSize();
     // Wider than its cell: shortened with "..." or wrapped, the standard way. A text that fits
     // stands on one line whether the grid wraps or not.
@@ -71,10 +116,47 @@ void DelegatoTesto::paint(QPainter* painter, const QStyleOptionViewItem& opzione
         (o.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
     if (gruppo == QPalette::Normal && !(o.state & QStyle::State_Active))
         gruppo = QPalette::Inactive;
+    const QColor colore = o.palette.color(gruppo, QPalette::Text);
+    const auto scrivi = [&](QPainter* p, const QPointF& punto) {
+        p->setFont(o.font);
+        p->setPen(colore);
+        p->drawStaticText(punto, testo);
+    };
+
+    // Drawn twice already, on a plain background the view painted: copied from a picture of the
+    // cell, text drawn on that same colour at the same fraction of a pixel.
+    const QColor fondo = pronto.disegni >= 2 ? fondoUnito(o, gruppo) : QColor();
+    if (fondo.isValid() && copiabile(painter, o.rect)) {
+        const QPointF nellaCella = dove - QPointF(o.rect.topLeft());
+        const qreal dpr = painter->device()->devicePixelRatioF();
+        const qint64 campi[] = {0x63616c7a74657374,  // keeps these keys apart from anyone else's
+                                qint64(generazione_),
+                                o.rect.width(),
+                                o.rect.height(),
+                                qRound64(nellaCella.x() * 4096),
+                                qRound64(nellaCella.y() * 4096),
+                                qint64(colore.rgba64()),
+                                qint64(fondo.rgba64()),
+                                qRound64(dpr * 1000)};
+        const QString chiave =
+            QString(reinterpret_cast<const QChar*>(campi), sizeof(campi) / (sizeof(QChar))) +
+            o.text;
+        QPixmap copia;
+        if (!QPixmapCache::find(chiave, &copia)) {
+            copia = QPixmap(o.rect.size() * dpr);
+            copia.setDevicePixelRatio(dpr);
+            copia.fill(fondo);
+            QPainter p(&copia);
+            scrivi(&p, nellaCella);
+            p.end();
+            QPixmapCache::insert(chiave, copia);
+        }
+        painter->drawPixmap(o.rect.topLeft(), copia);
+        return;
+    }
+    ++pronto.disegni;
     painter->save();
     if (misura.height() > area.height()) painter->setClipRect(o.rect);
-    painter->setFont(o.font);
-    painter->setPen(o.palette.color(gruppo, QPalette::Text));
-    painter->drawStaticText(dove, testo);
+    scrivi(painter, dove);
     painter->restore();
 }

@@ -62,19 +62,31 @@ private slots:
         const QImage atteso = g.disegno(&normale);
         QCOMPARE(g.disegno(&veloce), atteso);
         QCOMPARE(g.disegno(&veloce), atteso);  // from the texts it kept
+        QCOMPARE(g.disegno(&veloce), atteso);  // from the pictures of the cells
+        QCOMPARE(g.disegno(&veloce), atteso);
 
         QFont grande = g.vista.font();
         grande.setPointSize(grande.pointSize() + 5);
         g.vista.setFont(grande);
         const QImage atteso2 = g.disegno(&normale);
         QVERIFY(atteso2 != atteso);
-        QCOMPARE(g.disegno(&veloce), atteso2);
+        for (int volta = 0; volta < 4; ++volta) QCOMPARE(g.disegno(&veloce), atteso2);
 
         g.vista.setAlternatingRowColors(true);  // drawn by the grid, under the text
         QCOMPARE(g.disegno(&veloce), g.disegno(&normale));
 
+        g.vista.setAlternatingRowColors(false);
         g.vista.setEnabled(false);  // greyed text
-        QCOMPARE(g.disegno(&veloce), g.disegno(&normale));
+        const QImage spenta = g.disegno(&normale);
+        for (int volta = 0; volta < 4; ++volta) QCOMPARE(g.disegno(&veloce), spenta);
+
+        // Another background under the cells: the pictures taken on white are not reused.
+        g.vista.setEnabled(true);
+        QPalette tavolozza = g.vista.palette();
+        tavolozza.setColor(QPalette::Base, QColor(0xff, 0xf4, 0xd0));
+        g.vista.setPalette(tavolozza);
+        const QImage crema = g.disegno(&normale);
+        for (int volta = 0; volta < 4; ++volta) QCOMPARE(g.disegno(&veloce), crema);
     }
 
     void allineamentoFisso() {
