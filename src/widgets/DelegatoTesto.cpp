@@ -2,13 +2,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QStyle>
-#include <QThread>
 #include <atomic>
-#include <cmath>
+
+#include "widgets/CopiaFedele.h"
 
 namespace {
 
@@ -29,10 +28,6 @@ bool soloTesto(const QStyleOptionViewItem& o) {
 constexpr int kLarghezzaMassima = 1024;
 constexpr int kAltezzaMassima = 128;
 
-bool intero(qreal v) {
-    return v == std::floor(v);
-}
-
 // The colour under a cell of plain text, when it is one plain colour the view painted: its
 // viewport's own background, no alternate rows. Invalid when the picture could not be told
 // apart from what is beneath it.
@@ -46,18 +41,11 @@ QColor fondoUnito(const QStyleOptionViewItem& o, QPalette::ColorGroup gruppo) {
     return fondo.color();
 }
 
-// A copy lands on exactly the pixels drawing would: a raster surface, whole-pixel offsets,
-// nothing scaled, plain blending, full opacity, the GUI thread (pixmaps live there).
+// A copy lands on exactly the pixels drawing would, and the cell is small enough to keep.
 bool copiabile(const QPainter* p, const QRect& cella) {
-    const QPaintEngine* motore = p->paintEngine();
-    if (!motore || motore->type() != QPaintEngine::Raster) return false;
-    const QTransform& t = p->transform();
-    if (t.type() > QTransform::TxTranslate || !intero(t.dx()) || !intero(t.dy())) return false;
-    if (p->compositionMode() != QPainter::CompositionMode_SourceOver || p->opacity() != 1.0)
-        return false;
     if (cella.isEmpty() || cella.width() > kLarghezzaMassima || cella.height() > kAltezzaMassima)
         return false;
-    return QThread::currentThread() == QCoreApplication::instance()->thread();
+    return copiaFedele(p);
 }
 
 }  // namespace

@@ -1,13 +1,11 @@
 #include "widgets/Stile.h"
 
-#include <QCoreApplication>
 #include <QGroupBox>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QStyleOption>
-#include <QThread>
-#include <cmath>
+
+#include "widgets/CopiaFedele.h"
 
 namespace {
 // Frames larger than this are drawn each time: a line edit is never that large, and a big
@@ -17,20 +15,10 @@ constexpr int kLatoMassimo = 2048;
 constexpr int kAltezzaMassima = 256;
 constexpr qint64 kAreaMassimaGruppo = 1024 * 1024;
 
-bool intero(qreal v) {
-    return v == std::floor(v);
-}
-
-// A copy lands on exactly the pixels the style would have drawn: a raster surface, whole-pixel
-// offsets, nothing scaled, plain blending, full opacity, the GUI thread (pixmaps live there).
+// A copy lands on exactly the pixels the style would have drawn, and the frame is small enough
+// to keep.
 bool copiabile(const QPainter* p, QStyle::PrimitiveElement elemento,
                const QStyleOptionFrame& cornice) {
-    const QPaintEngine* motore = p->paintEngine();
-    if (!motore || motore->type() != QPaintEngine::Raster) return false;
-    const QTransform& t = p->transform();
-    if (t.type() > QTransform::TxTranslate || !intero(t.dx()) || !intero(t.dy())) return false;
-    if (p->compositionMode() != QPainter::CompositionMode_SourceOver || p->opacity() != 1.0)
-        return false;
     const QSize dim = cornice.rect.size();
     if (dim.isEmpty() || dim.width() > kLatoMassimo) return false;
     if (elemento == QStyle::PE_FrameLineEdit ? dim.height() > kAltezzaMassima
@@ -38,7 +26,7 @@ bool copiabile(const QPainter* p, QStyle::PrimitiveElement elemento,
                                                    qint64(dim.width()) * dim.height() >
                                                        kAreaMassimaGruppo)
         return false;
-    return QThread::currentThread() == QCoreApplication::instance()->thread();
+    return copiaFedele(p);
 }
 
 // Everything the frame's pixels follow, packed as raw 16-bit units: the key is built at every
