@@ -126,9 +126,7 @@ void DelegatoTesto::paint(QPainter* painter, const QStyleOptionViewItem& opzione
                                 qint64(colore.rgba64()),
                                 qint64(fondo.rgba64()),
                                 qRound64(dpr * 1000)};
-        const QString chiave =
-            QString(reinterpret_cast<const QChar*>(campi), sizeof(campi) / (sizeof(QChar))) +
-            o.text;
+        const QString chiave = chiaveCopia(campi) + o.text;
         QPixmap copia;
         if (!QPixmapCache::find(chiave, &copia)) {
             copia = QPixmap(o.rect.size() * dpr);

@@ -29,9 +29,8 @@ bool copiabile(const QPainter* p, QStyle::PrimitiveElement elemento,
     return copiaFedele(p);
 }
 
-// Everything the frame's pixels follow, packed as raw 16-bit units: the key is built at every
-// paint, and formatting numbers into text cost more than the copy it finds. A group box's frame
-// starts below its title, so its height and whether the box has a title or a check box count.
+// Everything the frame's pixels follow. A group box's frame starts below its title, so its
+// height and whether the box has a title or a check box count.
 QString chiave(QStyle::PrimitiveElement elemento, const QStyleOptionFrame& c, const QWidget* w,
                qreal dpr) {
     qint64 campi[] = {0x63616c7a6f726961,  // keeps these keys apart from anyone else's
@@ -52,7 +51,7 @@ QString chiave(QStyle::PrimitiveElement elemento, const QStyleOptionFrame& c, co
         campi[11] = c.fontMetrics.height();
         campi[12] = (box && box->isCheckable() ? 1 : 0) | (box && box->title().isEmpty() ? 0 : 2);
     }
-    return QString(reinterpret_cast<const QChar*>(campi), sizeof(campi) / (sizeof(QChar)));
+    return chiaveCopia(campi);
 }
 }  // namespace
 

@@ -8,7 +8,7 @@
 // rectangle, which costs more than all the rest of a line edit, and every scan at the counter
 // and every move of the product card repaints several of them. A group box's frame likewise:
 // Fusion stretches a picture over the whole box whenever any part of it is repainted, as the
-// counter's product texts inside one are at every scan.
+// counter's code box inside one is at every scan.
 class Stile : public QProxyStyle {
 public:
     // On the platform's own style, or on the one given (which the style then owns).
