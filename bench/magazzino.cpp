@@ -292,17 +292,37 @@ int registro(int volte) {
                                  .valore(QStringLiteral("SELECT count(*) FROM Operazioni"))
                                  .toLongLong();
 
-    Serie apertura, fondo;
+    // Paints of the grid's rows, counted as they arrive.
+    struct Disegni : QObject {
+        int quanti = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++quanti;
+            return false;
+        }
+    };
+    Serie apertura, raggiungibile, fondo;
     QString ultimaRiga;
     int tenute = 0;
     for (int i = 0; i < volte; ++i) {
         InventarioVIS* w = nullptr;
         {
+            // Until the grid's rows have been painted once (a pass of the event loop may also
+            // carry the first step of telling the view of the later rows: it counts here), then
+            // until the view knows of every row, its last one reachable.
             Cronometro c(apertura);
+            Cronometro tutte(raggiungibile);
+            Disegni disegni;
             w = new InventarioVIS;
+            w->griglia()->viewport()->installEventFilter(&disegni);
             m.apriFiglia(w);
             w->mostraMassimizzata();
-            QCoreApplication::processEvents();  // shown and painted
+            do QCoreApplication::processEvents();
+            while (disegni.quanti == 0);
+            c.ferma();
+            while (w->modello()->rowCount() < w->modello()->totale())
+                QCoreApplication::processEvents();
+            tutte.ferma();
+            w->griglia()->viewport()->removeEventFilter(&disegni);
         }
         attendiEventi();
         {
@@ -326,6 +346,9 @@ int registro(int volte) {
     out << QStringLiteral("  ")
         << misura::riga(QStringLiteral("apertura, prima pagina disegnata"), apertura)
         << QStringLiteral("  (obiettivo: al massimo 100 ms)\n");
+    out << QStringLiteral("  ")
+        << misura::riga(QStringLiteral("apertura, tutte le righe raggiungibili"), raggiungibile)
+        << '\n';
     out << QStringLiteral("  ") << misura::riga(QStringLiteral("fino in fondo"), fondo)
         << QStringLiteral(" (\"%1\")\n").arg(ultimaRiga);
     out << QStringLiteral(

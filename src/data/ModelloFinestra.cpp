@@ -16,7 +16,38 @@ QString virgolette(const QString& nome) {
 }  // namespace
 
 ModelloFinestra::ModelloFinestra(const Connessione& connessione, QObject* parent)
-    : QAbstractTableModel(parent), c_(connessione) {}
+    : QAbstractTableModel(parent), c_(connessione), esposizione_(new QTimer(this)) {
+    esposizione_->setSingleShot(true);
+    esposizione_->setInterval(0);
+    connect(esposizione_, &QTimer::timeout, this, [this] {
+        esponiPasso(std::max(kRighePasso, esposte_ * 4));
+    });
+}
+
+void ModelloFinestra::iniziaEsposizione() {
+    esposte_ = std::min(totale_, kRigheSubito);
+    if (esposte_ < totale_)
+        esposizione_->start();
+    else
+        esposizione_->stop();
+}
+
+void ModelloFinestra::esponiPasso(int quante) {
+    quante = std::min(quante, totale_ - esposte_);
+    if (quante > 0) {
+        beginInsertRows({}, esposte_, esposte_ + quante - 1);
+        esposte_ += quante;
+        endInsertRows();
+    }
+    if (esposte_ < totale_)
+        esposizione_->start();
+    else
+        esposizione_->stop();
+}
+
+void ModelloFinestra::esponiTutte() {
+    esponiPasso(totale_ - esposte_);
+}
 
 void ModelloFinestra::apri(const QString& tabella, const QString& filtro, const QString& ordine,
                            const QVariantList& valori) {
@@ -29,6 +60,7 @@ void ModelloFinestra::apri(const QString& tabella, const QString& filtro, const 
     valori_ = valori;
     chiavi_.clear();
     totale_ = 0;
+    esposte_ = 0;
     daLeggere_ = false;
     pagine_.clear();
     endResetModel();
@@ -51,6 +83,7 @@ void ModelloFinestra::apriConChiavi(const QString& tabella, const QString& filtr
     sqlChiavi_.clear();
     sqlTutte_.clear();
     pagine_.clear();
+    iniziaEsposizione();
     endResetModel();
 }
 
@@ -84,6 +117,7 @@ void ModelloFinestra::ricarica() {
     sqlTutte_ = sqlTutte;
     daLeggere_ = !sqlChiavi_.isEmpty() && chiavi_.size() < totale_;
     pagine_.clear();
+    iniziaEsposizione();
     endResetModel();
 }
 
@@ -134,7 +168,7 @@ void ModelloFinestra::impostaModificabile(bool modificabile) {
 }
 
 int ModelloFinestra::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : totale_;
+    return parent.isValid() ? 0 : esposte_;
 }
 
 int ModelloFinestra::columnCount(const QModelIndex& parent) const {
@@ -322,7 +356,7 @@ bool ModelloFinestra::setData(const QModelIndex& index, const QVariant& value, i
 }
 
 bool ModelloFinestra::removeRows(int row, int count, const QModelIndex& parent) {
-    if (parent.isValid() || !tabella_ || count <= 0 || row < 0 || row + count > totale_)
+    if (parent.isValid() || !tabella_ || count <= 0 || row < 0 || row + count > esposte_)
         return false;
     assicuraChiavi(totale_ - 1);
     if (row + count > chiavi_.size()) return false;
@@ -349,6 +383,7 @@ bool ModelloFinestra::removeRows(int row, int count, const QModelIndex& parent) 
     beginRemoveRows(parent, row, row + count - 1);
     chiavi_.remove(row, count);
     totale_ -= count;
+    esposte_ -= count;
     pagine_.clear();  // the rows after the removed ones moved up
     endRemoveRows();
     return true;

@@ -11,6 +11,8 @@
 #include "data/Schema.h"
 #include "data/Valori.h"
 
+class QTimer;
+
 // A grid over one table that grows without end (the movement log): it keeps the keys of the
 // rows its source selects, in order, and only a few pages of rows around what the view
 // shows, fetched by key when first shown. Memory follows the list of keys and the rows in
@@ -26,6 +28,13 @@ public:
     static constexpr int kPagineTenute = 6;
     // With an explicit order, keys are read this many at a time as the view reaches them.
     static constexpr int kChiaviBlocco = 20000;
+    // A view keeps a little for every row it is told of, and on millions of rows that
+    // memory is what opening costs. Views are told of this many rows at once, so the first
+    // page shows without waiting for the last, and of the rest one step per pass of the
+    // event loop: kRighePasso rows, or four times the rows told so far when that is more
+    // (every step also repaints the view, so a long source goes in a few steps).
+    static constexpr int kRigheSubito = 20000;
+    static constexpr int kRighePasso = 200000;
 
     explicit ModelloFinestra(const Connessione& connessione, QObject* parent = nullptr);
 
@@ -59,6 +68,10 @@ public:
     QVariant valore(int riga, int colonna) const;
     // Rows held in memory at this moment.
     int righeTenute() const;
+    // Rows of the source, views told of them or not yet.
+    int totale() const { return totale_; }
+    // Tells the views of every row now.
+    void esponiTutte();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -87,6 +100,9 @@ private:
     void assicuraChiavi(int r) const;
     const Pagina& pagina(int numero) const;
     void segnalaErrore(const Errore& e) const;
+    // After a reset: the first rows now, the others pass after pass.
+    void iniziaEsposizione();
+    void esponiPasso(int quante);
     FormatoCampo formato(int colonna) const;
     QString testo(int colonna, const QVariant& v) const;
 
@@ -100,6 +116,9 @@ private:
     mutable QVector<qint64> chiavi_;
     mutable bool daLeggere_ = false;
     int totale_ = 0;
+    // Rows the views are told of: the first esposte_ of totale_.
+    int esposte_ = 0;
+    QTimer* esposizione_ = nullptr;
     QString sqlChiavi_;
     QString sqlTutte_;
     QHash<int, FormatoCampo> formati_;

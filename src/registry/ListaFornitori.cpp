@@ -59,8 +59,9 @@ void ListaFornitori::mostraIn(const QRect& geometria) {
     show();
     raise();
     const qint64 chiave = fornitori_.chiave();
-    for (int r = 0; r < modello_->rowCount(); ++r) {
+    for (int r = 0; r < modello_->totale(); ++r) {
         if (modello_->chiave(r) != chiave) continue;
+        if (r >= modello_->rowCount()) modello_->esponiTutte();
         griglia_->setCurrentIndex(modello_->index(r, 0));
         break;
     }

@@ -1,4 +1,5 @@
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTableView>
 
 #include "data/Connessione.h"
@@ -136,13 +137,29 @@ private slots:
                 .toLongLong();
         };
         auto m = apriRegistro();
-        QCOMPARE(m->rowCount(), totale);
+        // Views hear of the first rows at once and of the rest on the next pass of the
+        // event loop; the keys behind them are all there from the start.
+        QSignalSpy inserite(m.get(), &QAbstractItemModel::rowsInserted);
+        QCOMPARE(m->rowCount(), ModelloFinestra::kRigheSubito);
+        QCOMPARE(m->totale(), totale);
+        QCOMPARE(m->chiave(totale - 1), attesa(totale - 1));
+        QVERIFY(!m->removeRows(totale - 2, 2));  // rows the views do not know yet
+        QTRY_COMPARE(m->rowCount(), totale);
+        QCOMPARE(inserite.count(), 1);
+        QCOMPARE(inserite.at(0).at(1).toInt(), ModelloFinestra::kRigheSubito);
+        QCOMPARE(inserite.at(0).at(2).toInt(), totale - 1);
         for (int r : {0, ModelloFinestra::kChiaviBlocco - 1, ModelloFinestra::kChiaviBlocco,
                       totale - 1, 30000})
             QCOMPARE(m->chiave(r), attesa(r));
         QCOMPARE(m->data(m->index(totale - 1, 1)).toString(), QStringLiteral("01/01/2020"));
+        // Read again, the rows start over from the first ones.
+        m->ricarica();
+        QCOMPARE(m->rowCount(), ModelloFinestra::kRigheSubito);
+        m->esponiTutte();
+        QCOMPARE(m->rowCount(), totale);
 
         auto altro = apriRegistro();
+        altro->esponiTutte();
         altro->impostaModificabile(true);
         QVERIFY(altro->setData(altro->index(5, 5), QStringLiteral("cambiato")));
         QCOMPARE(altro->chiave(totale - 1), attesa(totale - 1));
