@@ -10,11 +10,12 @@
 
 #include "core/Formato.h"
 #include "widgets/BarraScorrimento.h"
+#include "widgets/ColonnaInCima.h"
 #include "widgets/DelegatoTesto.h"
 
 namespace {
-QTableWidget* nuovaColonna(const QString& nome, const QString& titolo, QWidget* parent) {
-    auto* t = new QTableWidget(0, 1, parent);
+ColonnaInCima* nuovaColonna(const QString& nome, const QString& titolo, QWidget* parent) {
+    auto* t = new ColonnaInCima(parent);
     t->setObjectName(nome);
     t->setAccessibleName(titolo);
     t->horizontalHeader()->hide();
@@ -31,7 +32,6 @@ QTableWidget* nuovaColonna(const QString& nome, const QString& titolo, QWidget* 
     t->setTextElideMode(Qt::ElideRight);
     t->setItemDelegate(new DelegatoTesto(t));
     // Every line is one line of text, as high as the first (measured when it comes).
-    t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     t->verticalHeader()->setMinimumSectionSize(1);
     return t;
 }
@@ -50,7 +50,8 @@ ListaCorrente::ListaCorrente(QWidget* parent) : QWidget(parent) {
 
     // Two one-column tables without headers or grid, which look like lists: a table's rows
     // all take the height its row header gives them, so a new line on top costs the same on the
-    // thousandth sale as on the first, where a list view lays out all its lines again.
+    // thousandth sale as on the first, where a list view lays out all its lines again; and the
+    // lines already on screen move down as a picture, only the new one drawn.
     descrizioni_ = nuovaColonna(QStringLiteral("ListaDescrizioni"), QStringLiteral("Descrizioni"), this);
     importi_ = nuovaColonna(QStringLiteral("ListaImporti"), QStringLiteral("Importi"), this);
     importi_->setMaximumWidth(110);
@@ -106,14 +107,12 @@ void ListaCorrente::aggiungi(const QString& descrizione, Denaro importo) {
     voce->setToolTip(descrizione);  // shortened when it does not fit
     auto* riga = new QTableWidgetItem(Formato::euro(importo));
     riga->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    descrizioni_->insertRow(0);
-    importi_->insertRow(0);
-    descrizioni_->setItem(0, 0, voce);
-    importi_->setItem(0, 0, riga);
+    descrizioni_->aggiungiInCima(voce);
+    importi_->aggiungiInCima(riga);
     if (!altezzaFissata_) {
         const auto misura = [](const QAbstractItemView* v) { return v->sizeHintForRow(0); };
         const int altezza = std::max(misura(descrizioni_), misura(importi_));
-        for (QTableWidget* t : {descrizioni_, importi_}) {
+        for (ColonnaInCima* t : {descrizioni_, importi_}) {
             t->verticalHeader()->setDefaultSectionSize(altezza);
             t->verticalHeader()->resizeSection(0, altezza);
         }
