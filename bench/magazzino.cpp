@@ -319,7 +319,7 @@ int registro(int volte) {
             do QCoreApplication::processEvents();
             while (disegni.quanti == 0);
             c.ferma();
-            while (w->modello()->rowCount() < w->modello()->totale())
+            while (w->modello()->rowCount() < movimenti)
                 QCoreApplication::processEvents();
             tutte.ferma();
             w->griglia()->viewport()->removeEventFilter(&disegni);
