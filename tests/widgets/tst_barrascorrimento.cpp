@@ -3,12 +3,12 @@
 // a line at a time repaints it seldom.
 
 #include <QPixmap>
-#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include "support/Fixture.h"
+#include "support/Schermo.h"
 #include "widgets/BarraScorrimento.h"
 
 namespace {
@@ -46,12 +46,7 @@ private slots:
             const int prima = conta.volte;
             QCoreApplication::processEvents();
             disegni += conta.volte - prima;
-            const QRect dove(barra->mapTo(&finestra, QPoint(0, 0)), barra->size());
-            const QImage schermo = finestra.screen()
-                                       ->grabWindow(finestra.winId(), dove.x(), dove.y(),
-                                                    dove.width(), dove.height())
-                                       .toImage()
-                                       .convertToFormat(QImage::Format_RGB32);
+            const QImage schermo = schermoDi(barra);
             const QImage fresca = barra->grab().toImage().convertToFormat(QImage::Format_RGB32);
             return !schermo.isNull() && schermo == fresca;
         };

@@ -5,13 +5,13 @@
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QPixmap>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include "support/Fixture.h"
+#include "support/Schermo.h"
 #include "widgets/ColonnaInCima.h"
 #include "widgets/DelegatoTesto.h"
 
@@ -60,12 +60,7 @@ private slots:
         const auto schermoGiusto = [&]() {
             // A table lays out its lines on a zero timer and paints them a pass later.
             for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
-            const QRect dove(vista->mapTo(&finestra, QPoint(0, 0)), vista->size());
-            const QImage schermo = finestra.screen()
-                                       ->grabWindow(finestra.winId(), dove.x(), dove.y(),
-                                                    dove.width(), dove.height())
-                                       .toImage()
-                                       .convertToFormat(QImage::Format_RGB32);
+            const QImage schermo = schermoDi(vista);
             const qint64 prima = conta.pixel;  // the fresh drawing is not counted
             const QImage fresca = vista->grab().toImage().convertToFormat(QImage::Format_RGB32);
             conta.pixel = prima;
