@@ -11,6 +11,7 @@
 #include "data/Istantanea.h"
 #include "data/Movimenti.h"
 #include "widgets/DelegatoTesto.h"
+#include "widgets/TabellaGriglia.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ QTableView* GriglieCaricoScarico::griglia(const QString& titolo, const QString& 
                                           ModelloGriglia*& modello) {
     auto* box = new QGroupBox(titolo, this);
     auto* v = new QVBoxLayout(box);
-    auto* vista = new QTableView(box);
+    auto* vista = new TabellaGriglia(box);
     vista->setObjectName(oggetto);
     vista->setAccessibleName(titolo);
     vista->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -15,6 +15,7 @@
 #include "core/Interaction.h"
 #include "data/Azienda.h"
 #include "data/ModelloElenco.h"
+#include "widgets/TabellaGriglia.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ ElenchiAzienda::ElenchiAzienda(const Connessione& archivio, QWidget* parent) : Q
         });
 
         auto* didascalia = new QLabel(caption, this);
-        auto* griglia = new QTableView(this);
+        auto* griglia = new TabellaGriglia(this);
         griglia->setObjectName(QString::fromLatin1(d.nome));
         griglia->setAccessibleName(caption);
         griglia->setModel(modello);

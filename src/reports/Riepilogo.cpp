@@ -21,6 +21,7 @@
 #include "data/ModelloFinestra.h"
 #include "data/Riepilogo.h"
 #include "reports/MotoreReport.h"
+#include "widgets/TabellaGriglia.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ Riepilogo::Riepilogo(QWidget* parent)
         auto* riquadro = new QGroupBox(titolo, this);
         riquadro->setObjectName(nome + QStringLiteral("Riquadro"));
         modello = new ModelloFinestra(*archivio_, this);
-        auto* g = new QTableView(riquadro);
+        auto* g = new TabellaGriglia(riquadro);
         g->setObjectName(nome);
         g->setAccessibleName(titolo);
         g->setModel(modello);

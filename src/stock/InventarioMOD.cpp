@@ -20,6 +20,7 @@
 #include "data/Campionario.h"
 #include "data/Istantanea.h"
 #include "widgets/Allineamento.h"
+#include "widgets/TabellaGriglia.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ QLabel* titolo(const QString& testo, QWidget* parent) {
 
 QTableView* griglia(const QString& nome, const QString& caption, ModelloGriglia* modello,
                     QWidget* parent) {
-    auto* g = new QTableView(parent);
+    auto* g = new TabellaGriglia(parent);
     g->setObjectName(nome);
     g->setAccessibleName(caption);
     g->setModel(modello);
