@@ -1,5 +1,6 @@
 #include "widgets/Stile.h"
 
+#include <QFrame>
 #include <QGroupBox>
 #include <QPainter>
 #include <QPixmapCache>
@@ -88,4 +89,33 @@ void Stile::drawPrimitive(PrimitiveElement elemento, const QStyleOption* opzione
         QPixmapCache::insert(nome, copia);
     }
     painter->drawPixmap(cornice->rect.topLeft(), copia);
+}
+
+void Stile::drawControl(ControlElement elemento, const QStyleOption* opzione, QPainter* painter,
+                        const QWidget* widget) const {
+    const auto* cornice = qstyleoption_cast<const QStyleOptionFrame*>(opzione);
+    if (!copiaCornici_ || elemento != CE_ShapedFrame || !cornice ||
+        cornice->frameShape != QFrame::Panel || !(cornice->state & (State_Sunken | State_Raised)) ||
+        cornice->lineWidth <= 0 || cornice->rect.width() < 2 * cornice->lineWidth + 2 ||
+        cornice->rect.height() < 2 * cornice->lineWidth + 2 ||  // Qt's lines would run backwards
+        painter->device()->devicePixelRatio() != 1 || !copiaFedele(painter))
+        return QProxyStyle::drawControl(elemento, opzione, painter, widget);
+
+    // The lines Qt's shaded panel strokes, each as the rectangle of pixels it covers: on a
+    // sunken panel the top and left ones dark and the bottom and right ones light, the other
+    // way round on a raised one, each band as wide as the frame's line and the later ones over
+    // the corners of the earlier.
+    const QRect& r = cornice->rect;
+    const int x = r.x(), y = r.y(), w = r.width(), h = r.height(), lw = cornice->lineWidth;
+    const bool incassato = cornice->state & State_Sunken;
+    const QColor scuro = cornice->palette.dark().color();
+    const QColor chiaro = cornice->palette.light().color();
+    const QColor& primo = incassato ? scuro : chiaro;
+    const QColor& secondo = incassato ? chiaro : scuro;
+    for (int i = 0; i < lw; ++i) painter->fillRect(QRect(x, y + i, w - 1 - i, 1), primo);
+    for (int i = 0; i < lw; ++i)
+        painter->fillRect(QRect(x + i, y + lw - i, 1, h - 1 - lw + i), primo);
+    for (int i = 0; i < lw; ++i) painter->fillRect(QRect(x + i, y + h - 1 - i, w - i, 1), secondo);
+    for (int i = 0; i < lw; ++i)
+        painter->fillRect(QRect(x + w - 1 - i, y + i, 1, h - lw - i), secondo);
 }

@@ -8,7 +8,9 @@
 // rectangle, which costs more than all the rest of a line edit, and every scan at the counter
 // and every move of the product card repaints several of them. A group box's frame likewise:
 // Fusion stretches a picture over the whole box whenever any part of it is repainted, as the
-// counter's code box inside one is at every scan.
+// counter's code box inside one is at every scan. A sunken or raised panel (the counter's
+// product panels, the card's labels) has its shaded lines filled as one-pixel rectangles, where
+// Qt strokes them with a pen a pixel at a time; the same pixels.
 class Stile : public QProxyStyle {
 public:
     // On the platform's own style, or on the one given (which the style then owns).
@@ -18,6 +20,8 @@ public:
                   QStyleHintReturn* ritorno) const override;
     void drawPrimitive(PrimitiveElement elemento, const QStyleOption* opzione, QPainter* painter,
                        const QWidget* widget) const override;
+    void drawControl(ControlElement elemento, const QStyleOption* opzione, QPainter* painter,
+                     const QWidget* widget) const override;
 
 private:
     bool copiaCornici_ = false;  // Fusion underneath: frames come from the pixmap cache

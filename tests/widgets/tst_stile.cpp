@@ -2,6 +2,7 @@
 // afresh or copied from the one drawn before for the same size, state and palette; and password
 // boxes show "*".
 
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -146,6 +147,40 @@ private slots:
         const QRect parte(20, 40, 120, 30);
         QVERIFY(scarto(box.grab(parte).toImage(), atteso.copy(parte)) <= 2);
         box.setStyle(nullptr);
+    }
+
+    void pannelli_data() {
+        QTest::addColumn<int>("stile");
+        QTest::addColumn<int>("spessore");
+        QTest::addColumn<QSize>("dimensioni");
+        const int incassato = QFrame::Panel | QFrame::Sunken;
+        const int rilievo = QFrame::Panel | QFrame::Raised;
+        QTest::newRow("incassato") << incassato << 1 << QSize(200, 30);
+        QTest::newRow("incassato, linea di 2") << incassato << 2 << QSize(200, 30);
+        QTest::newRow("incassato, linea di 3") << incassato << 3 << QSize(41, 17);
+        QTest::newRow("in rilievo") << rilievo << 1 << QSize(120, 40);
+        QTest::newRow("in rilievo, linea di 2") << rilievo << 2 << QSize(120, 40);
+        QTest::newRow("minuscolo") << incassato << 2 << QSize(3, 3);
+        QTest::newRow("piatto") << int(QFrame::Panel | QFrame::Plain) << 1 << QSize(60, 20);
+    }
+    void pannelli() {
+        QFETCH(int, stile);
+        QFETCH(int, spessore);
+        QFETCH(QSize, dimensioni);
+        Stile nostro(QStyleFactory::create(QStringLiteral("Fusion")));
+        QLabel pannello(QStringLiteral("Scarpa da ginnastica"));
+        pannello.setFrameStyle(stile);
+        pannello.setLineWidth(spessore);
+        pannello.setAutoFillBackground(true);
+        pannello.resize(dimensioni);
+        pannello.setStyle(fusion_.get());
+        const QImage atteso = pannello.grab().toImage();
+        pannello.setStyle(&nostro);
+        QCOMPARE(pannello.grab().toImage(), atteso);
+        // Only part of it repainted.
+        const QRect parte(1, 1, dimensioni.width() / 2, dimensioni.height() - 1);
+        QCOMPARE(pannello.grab(parte).toImage(), atteso.copy(parte));
+        pannello.setStyle(nullptr);
     }
 
     void password() {
