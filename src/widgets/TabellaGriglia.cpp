@@ -1,28 +1,34 @@
 #include "widgets/TabellaGriglia.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 
 TabellaGriglia::TabellaGriglia(QWidget* parent) : QTableView(parent) {
-    QTableView::setGridStyle(Qt::NoPen);  // the cells keep the grid's pixel, the pen draws nothing
+    impostaPenna();  // the cells keep the grid's pixel, the pen draws nothing
 }
 
 bool TabellaGriglia::riempie() const {
     return stile_ == Qt::SolidLine && !isRightToLeft();
 }
 
+void TabellaGriglia::impostaPenna() {
+    QTableView::setGridStyle(riempie() ? Qt::NoPen : stile_);
+}
+
 void TabellaGriglia::setGridStyle(Qt::PenStyle stile) {
     stile_ = stile;
-    QTableView::setGridStyle(riempie() ? Qt::NoPen : stile);
-    viewport()->update();
+    impostaPenna();  // which repaints the view
+}
+
+void TabellaGriglia::changeEvent(QEvent* evento) {
+    QTableView::changeEvent(evento);
+    if (evento->type() == QEvent::LayoutDirectionChange) impostaPenna();
 }
 
 void TabellaGriglia::paintEvent(QPaintEvent* evento) {
-    // The layout direction may have changed since the style was set.
-    const Qt::PenStyle atteso = riempie() ? Qt::NoPen : stile_;
-    if (QTableView::gridStyle() != atteso) QTableView::setGridStyle(atteso);
     QTableView::paintEvent(evento);
     if (!showGrid() || !riempie()) return;
     const QHeaderView* righe = verticalHeader();

@@ -16,8 +16,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* evento) override;
+    void changeEvent(QEvent* evento) override;
 
 private:
     bool riempie() const;
+    // The plain table's own pen: none where this one fills the lines.
+    void impostaPenna();
     Qt::PenStyle stile_ = Qt::SolidLine;
 };
