@@ -70,7 +70,9 @@ class AreaSfondo : public QMdiArea {
 public:
     using QMdiArea::QMdiArea;
     void impostaLogo(const QImage& logo, const QSize& campo) {
-        logo_ = logo;
+        // In the form painting blends from, once: a picture with a palette (as the shipped
+        // logo) would be converted again at every repaint of the background.
+        logo_ = logo.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         campo_ = campo;
         viewport()->update();
     }

@@ -70,13 +70,21 @@ private slots:
     void sfondo_data() {
         QTest::addColumn<QByteArray>("logo");  // empty: no file
         QTest::newRow("logo") << QByteArray("png");
+        QTest::newRow("trasparente") << QByteArray("alfa");  // half-transparent pixels
         QTest::newRow("mancante") << QByteArray();
         QTest::newRow("illeggibile") << QByteArray("non è un'immagine");
     }
     void sfondo() {
         QFETCH(QByteArray, logo);
+        const QString file = Fixture::cartella() + QStringLiteral("/logo");
         if (logo == "png") {
             Fixture::copiaInCartella(QStringLiteral(":/logo.png"), QStringLiteral("logo"));
+        } else if (logo == "alfa") {
+            QImage velato(90, 40, QImage::Format_ARGB32);
+            for (int y = 0; y < velato.height(); ++y)
+                for (int x = 0; x < velato.width(); ++x)
+                    velato.setPixel(x, y, qRgba(200, 3 * x % 256, 40, (x * 255) / 89));
+            QVERIFY(velato.save(file, "PNG"));
         } else if (!logo.isEmpty()) {
             QFile f(Fixture::cartella() + QStringLiteral("/logo"));
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -93,8 +101,8 @@ private slots:
         // everywhere else.
         QRect zonaLogo;
         QImage atteso;
-        if (logo == "png") {
-            const QImage originale(QStringLiteral(":/logo.png"));
+        if (logo == "png" || logo == "alfa") {
+            const QImage originale(file, "PNG");
             const QSize schermo = QGuiApplication::primaryScreen()->geometry().size();
             zonaLogo = QRect(QPoint((schermo.width() - originale.width()) / 2,
                                     (schermo.height() - originale.height()) / 2),
