@@ -70,9 +70,7 @@ class AreaSfondo : public QMdiArea {
 public:
     using QMdiArea::QMdiArea;
     void impostaLogo(const QImage& logo, const QSize& campo) {
-        // In the form painting blends from, once: a picture with a palette (as the shipped
-        // logo) would be converted again at every repaint of the background.
-        logo_ = logo.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        logo_ = logo;
         campo_ = campo;
         viewport()->update();
     }
