@@ -2,10 +2,15 @@
 // run, their median, 95th percentile and worst, and the machine's load average.
 #pragma once
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
 #include <QString>
+#include <QWidget>
 #include <algorithm>
 #include <ctime>
 #include <vector>
@@ -132,5 +137,67 @@ inline QString rapporto(const Serie& a, const Serie& b) {
         .arg(m > 0 ? statistica(a.muro).mediana / m : 0.0, 0, 'f', 2)
         .arg(c > 0 ? statistica(a.cpu).mediana / c : 0.0, 0, 'f', 2);
 }
+
+// What a window shows in its line edits, labels and fixed lists, read and then written back
+// straight into the same widgets with their signals blocked: the toolkit's own share of showing
+// another record (the texts laid out and the widgets repainted), without the database and without
+// any of the program's code. Only the widgets whose text differs are written, as the program does.
+// Grids, pictures and focus are left out, so that this is a floor, not an estimate.
+class TestiVisibili {
+public:
+    struct Fotografia {
+        std::vector<QString> testi;
+        std::vector<int> scelte;
+    };
+
+    explicit TestiVisibili(QWidget* radice) {
+        campi_ = radice->findChildren<QLineEdit*>();
+        etichette_ = radice->findChildren<QLabel*>();
+        for (QComboBox* c : radice->findChildren<QComboBox*>())
+            if (!c->isEditable()) elenchi_ << c;  // an editable one shows its line edit
+    }
+
+    Fotografia leggi() const {
+        Fotografia f;
+        for (const QLineEdit* e : campi_) f.testi.push_back(e->text());
+        for (const QLabel* l : etichette_) f.testi.push_back(l->text());
+        for (const QComboBox* c : elenchi_) f.scelte.push_back(c->currentIndex());
+        return f;
+    }
+
+    // Returns how many widgets were written.
+    int scrivi(const Fotografia& f) const {
+        int scritti = 0;
+        std::size_t i = 0;
+        for (QLineEdit* e : campi_) {
+            const QString& t = f.testi.at(i++);
+            if (e->text() == t) continue;
+            const QSignalBlocker zitto(e);
+            e->setText(t);
+            ++scritti;
+        }
+        for (QLabel* l : etichette_) {
+            const QString& t = f.testi.at(i++);
+            if (l->text() == t) continue;
+            const QSignalBlocker zitto(l);
+            l->setText(t);
+            ++scritti;
+        }
+        std::size_t j = 0;
+        for (QComboBox* c : elenchi_) {
+            const int scelta = f.scelte.at(j++);
+            if (c->currentIndex() == scelta) continue;
+            const QSignalBlocker zitto(c);
+            c->setCurrentIndex(scelta);
+            ++scritti;
+        }
+        return scritti;
+    }
+
+private:
+    QList<QLineEdit*> campi_;
+    QList<QLabel*> etichette_;
+    QList<QComboBox*> elenchi_;
+};
 
 }  // namespace misura

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Start-up time of Calzoria to its shown main window against a bare QMainWindow program built
 # the same way, the programs alternated run by run. A second bare window as large as the screen,
-# with menus and a status bar text, shows what any program with that window pays.
+# with menus and a status bar text, shows what any program with that window pays; a third, the
+# same window after a dialog the size of the program's splash with two lines of bold text, what
+# a program that opens with such a window pays before any work of its own.
 #
 #   bench/avvio.sh [runs] [build dir ...]
 #
 # Without a build dir it builds build/release and times it. With several (a "before" and an
-# "after" build of the same tree), every round starts the two bare windows and then each
+# "after" build of the same tree), every round starts the three bare windows and then each
 # build's program in turn, each build on a program folder of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,10 +37,12 @@ one_run() {  # microseconds from start to exit of one program
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 : >"$work/nudo"
 : >"$work/schermo"
+: >"$work/avviso"
 for i in "${!builds[@]}"; do : >"$work/calzoria$i"; done
 for _ in $(seq "$runs"); do
   one_run "${builds[0]}/bench/bench_avvio_nudo" >>"$work/nudo"
   one_run "${builds[0]}/bench/bench_avvio_nudo" --a-schermo >>"$work/schermo"
+  one_run "${builds[0]}/bench/bench_avvio_nudo" --con-avviso >>"$work/avviso"
   for i in "${!builds[@]}"; do
     CALZORIA_DIR="$work/programma$i" one_run "${builds[$i]}/bench/bench_avvio_calzoria" \
       >>"$work/calzoria$i"
@@ -54,7 +58,11 @@ stats() {  # median and 95th percentile, in ms
 read -r nm np < <(stats "$work/nudo")
 read -r sm sp < <(stats "$work/schermo")
 echo "bare QMainWindow: median ${nm} ms, p95 ${np} ms ($runs runs)"
+read -r am ap < <(stats "$work/avviso")
 echo "bare QMainWindow as large as the screen, menus, status text: median ${sm} ms, p95 ${sp} ms"
+awk -v a="$am" -v p="$ap" -v n="$nm" 'BEGIN {
+  printf "the same after a splash-sized dialog with two bold lines: median %.1f ms, p95 %.1f ms, " \
+         "ratio of medians %.2f to the bare window\n", a, p, a / n }'
 for i in "${!builds[@]}"; do
   read -r cm cp < <(stats "$work/calzoria$i")
   awk -v b="${builds[$i]}" -v c="$cm" -v p="$cp" -v n="$nm" -v s="$sm" 'BEGIN {

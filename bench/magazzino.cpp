@@ -217,7 +217,8 @@ void vendiConFinestra(CaricoScarico& w, QLineEdit* codice, qint64 prodotto) {
 }
 
 int cassa(int volte) {
-    const QVector<qint64> codici = codiciDaVendere(2 * volte + 20);
+    const int registrate = std::min(volte, 200);  // sales whose texts the floor replays
+    const QVector<qint64> codici = codiciDaVendere(2 * volte + 2 * registrate + 20);
     CaricoScarico w;
     w.setWindowTitle(QStringLiteral("SCARICO PRODOTTI"));
     w.show();
@@ -261,6 +262,46 @@ int cassa(int volte) {
         << QStringLiteral("  (obiettivo: al massimo 1,5)\n");
     out << QStringLiteral("  con la cattura / diretto: ") << misura::rapporto(catturata, crudo)
         << '\n';
+
+    // The toolkit's floor: the texts the window showed after the scan and after the
+    // confirmation of further sales, written back straight in turn and repainted, alternated with
+    // the raw statements of as many other sales. The running list's new line is left out. The
+    // goal leaves the window half the raw statements' time over them.
+    misura::TestiVisibili testi(&w);
+    std::vector<std::pair<misura::TestiVisibili::Fotografia, misura::TestiVisibili::Fotografia>>
+        mostrati;
+    for (int i = 0; i < registrate; ++i) {
+        codice->setText(Formato::codice(codici.at(k++)));
+        w.CercaProdotto(Qt::Key_Return);
+        const auto dopoLaLettura = testi.leggi();
+        w.EseguiMovimento();
+        mostrati.emplace_back(dopoLaLettura, testi.leggi());
+        misura::finisciRidisegno();
+    }
+    Serie soglia, crudoSoglia;
+    qint64 scritti = 0;
+    for (int i = 0; i < registrate; ++i) {
+        {
+            Cronometro c(soglia);
+            scritti += testi.scrivi(mostrati.at(i).first);
+            scritti += testi.scrivi(mostrati.at(i).second);
+            misura::finisciRidisegno();
+        }
+        {
+            Cronometro c(crudoSoglia);
+            grezzo.vendi(codici.at(k++));
+        }
+    }
+    out << QStringLiteral("  soglia della finestra: i testi di %1 vendite scritti direttamente, "
+                          "col ridisegno (%2 scritture a vendita), alternati con altre vendite "
+                          "dirette\n")
+               .arg(registrate)
+               .arg(static_cast<double>(scritti) / registrate, 0, 'f', 1);
+    out << QStringLiteral("  ") << misura::riga(QStringLiteral("soglia"), soglia) << '\n';
+    out << QStringLiteral("  ") << misura::riga(QStringLiteral("SQLite diretto"), crudoSoglia)
+        << '\n';
+    out << QStringLiteral("  soglia / diretto: ") << misura::rapporto(soglia, crudoSoglia)
+        << QStringLiteral("  (l'obiettivo 1,5 lascia alla finestra al massimo 0,5)\n");
     return 0;
 }
 

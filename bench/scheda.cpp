@@ -265,7 +265,8 @@ int main(int argc, char* argv[]) {
     t.restart();
     const std::vector<qint64> chiavi = grezzo.apertura();
     const qint64 nsAperturaGrezza = t.nsecsElapsed();
-    if (static_cast<int>(chiavi.size()) <= passi + 10 * ricerche)
+    const int registrati = std::min(passi, 200);  // products whose texts the floor replays
+    if (static_cast<int>(chiavi.size()) <= passi + 2 * registrati + 10 * ricerche)
         esci(QStringLiteral("troppi pochi prodotti"));
 
     // ------------------------------------------------------------ moves
@@ -301,6 +302,32 @@ int main(int argc, char* argv[]) {
     };
     if (posizione() != passi + 1)
         esci(QStringLiteral("la scheda è sulla posizione %1").arg(posizione()));
+
+    // ------------------------------------------------------------ the toolkit's floor
+    // The texts the card showed for the next products, written back straight in turn and
+    // repainted, alternated with the raw queries of as many other products. Grids and photo are
+    // left out. The 2x goal leaves the card once the raw queries' time over them.
+    misura::TestiVisibili testi(scheda);
+    std::vector<misura::TestiVisibili::Fotografia> mostrati;
+    for (int i = 0; i < registrati; ++i) {
+        avanti->click();
+        misura::finisciRidisegno();
+        mostrati.push_back(testi.leggi());
+    }
+    Serie soglia, grezziSoglia;
+    qint64 scritti = 0;
+    for (int i = 0; i < registrati; ++i) {
+        {
+            Cronometro c(soglia);
+            scritti += testi.scrivi(mostrati.at(i));
+            misura::finisciRidisegno();
+        }
+        {
+            Cronometro g(grezziSoglia);
+            grezzo.prodotto(chiavi.at(passi + registrati + 1 + i));
+        }
+    }
+    // The card shows its own record again (the last one read) before the search.
 
     // ------------------------------------------------------------ search
     scheda->findChild<QPushButton*>(QStringLiteral("Ricerca"))->click();
@@ -381,6 +408,14 @@ int main(int argc, char* argv[]) {
                 qPrintable(misura::rapporto(eventi, grezzi)));
     std::printf("  con la cattura / grezzo:   %s\n\n",
                 qPrintable(misura::rapporto(disegnati, grezzi)));
+    std::printf(
+        "soglia della scheda: i testi di %d prodotti scritti direttamente, col ridisegno (%.1f "
+        "scritture a prodotto), alternati con le istruzioni grezze di altri prodotti:\n",
+        registrati, static_cast<double>(scritti) / registrati);
+    stampa(QStringLiteral("soglia"), soglia);
+    stampa(QStringLiteral("grezzo"), grezziSoglia);
+    std::printf("  soglia / grezzo: %s  (l'obiettivo 2x lascia alla scheda al massimo 1x)\n\n",
+                qPrintable(misura::rapporto(soglia, grezziSoglia)));
     std::printf("ricerca \"Successivo\" nella descrizione, %d volte per parte, alternate:\n",
                 ricerche);
     stampa(QStringLiteral("vicina (3 prodotti avanti)"), vicinaP);
