@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "core/Applicazione.h"
+#include "widgets/ArgineMisure.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ BarraProdotto::BarraProdotto(QWidget* parent) : QFrame(parent) {
     h->addWidget(primo);
     h->addWidget(precedente);
     h->addWidget(new QLabel(QStringLiteral("Prodotto"), this));
-    h->addWidget(posizione_);
+    h->addWidget(new ArgineMisure(posizione_, this));  // it changes at every move
     h->addWidget(new QLabel(QStringLiteral("di"), this));
     h->addWidget(conteggio_);
     h->addWidget(successivo);

@@ -31,6 +31,7 @@
 #include "data/RecordSet.h"
 #include "registry/AAVisIncar.h"
 #include "registry/RicercaCliente.h"
+#include "widgets/ArgineMisure.h"
 #include "widgets/Legame.h"
 #include "widgets/Ospite.h"
 
@@ -71,7 +72,7 @@ Chiavi::Chiavi(QWidget* parent)
     QVBoxLayout* v = FinestraDati::corpo();
     v->addLayout(corpo, 1);
     auto* piede = new QHBoxLayout;
-    piede->addWidget(etichettaRecord_);
+    piede->addWidget(new ArgineMisure(etichettaRecord_, this));  // it changes at every move
     piede->addStretch(1);
     v->addLayout(piede);
 
