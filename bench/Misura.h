@@ -169,20 +169,17 @@ public:
     int scrivi(const Fotografia& f) const {
         int scritti = 0;
         std::size_t i = 0;
-        for (QLineEdit* e : campi_) {
-            const QString& t = f.testi.at(i++);
-            if (e->text() == t) continue;
-            const QSignalBlocker zitto(e);
-            e->setText(t);
-            ++scritti;
-        }
-        for (QLabel* l : etichette_) {
-            const QString& t = f.testi.at(i++);
-            if (l->text() == t) continue;
-            const QSignalBlocker zitto(l);
-            l->setText(t);
-            ++scritti;
-        }
+        const auto testi = [&](const auto& elenco) {
+            for (auto* w : elenco) {
+                const QString& t = f.testi.at(i++);
+                if (w->text() == t) continue;
+                const QSignalBlocker zitto(w);
+                w->setText(t);
+                ++scritti;
+            }
+        };
+        testi(campi_);
+        testi(etichette_);
         std::size_t j = 0;
         for (QComboBox* c : elenchi_) {
             const int scelta = f.scelte.at(j++);

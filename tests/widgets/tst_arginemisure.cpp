@@ -9,20 +9,11 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "support/ContaEventi.h"
 #include "support/Fixture.h"
 #include "widgets/ArgineMisure.h"
 
 namespace {
-// Layout requests that reach one widget.
-class ContaRichieste : public QObject {
-public:
-    int richieste = 0;
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::LayoutRequest) ++richieste;
-        return QObject::eventFilter(o, e);
-    }
-};
-
 // A row as the card's: captions, the changing label, buttons, a stretch; a framed label below.
 struct Finestra {
     QWidget w;
@@ -137,7 +128,7 @@ private slots:
         f.w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.w));
         attendi();
-        ContaRichieste conta;
+        ContaEventi conta(QEvent::LayoutRequest);  // reaching the window
         f.w.installEventFilter(&conta);
         // As wide as the last (the label is at its minimum width): nothing around it moves.
         const QRect prima = f.numero->geometry();
@@ -146,13 +137,13 @@ private slots:
             attendi();
         }
         QCOMPARE(f.numero->geometry(), prima);
-        QVERIFY2(conta.richieste >= minime && conta.richieste <= massime,
-                 qPrintable(QString::number(conta.richieste)));
+        QVERIFY2(conta.volte >= minime && conta.volte <= massime,
+                 qPrintable(QString::number(conta.volte)));
         // Wider: the window lays out again and the label gets its room.
-        conta.richieste = 0;
+        conta.volte = 0;
         f.numero->setText(QStringLiteral("123456789"));
         attendi();
-        QVERIFY(conta.richieste >= 1);
+        QVERIFY(conta.volte >= 1);
         QVERIFY(f.numero->width() >= f.numero->sizeHint().width());
     }
 };

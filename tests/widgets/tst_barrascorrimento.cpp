@@ -7,20 +7,10 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "support/ContaEventi.h"
 #include "support/Fixture.h"
 #include "support/Schermo.h"
 #include "widgets/BarraScorrimento.h"
-
-namespace {
-class ContaDisegni : public QObject {
-public:
-    int volte = 0;
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++volte;
-        return QObject::eventFilter(o, e);
-    }
-};
-}  // namespace
 
 class TestBarraScorrimento : public QObject {
     Q_OBJECT
@@ -36,7 +26,7 @@ private slots:
         barra->setPageStep(20);
         finestra.show();
         QVERIFY(QTest::qWaitForWindowExposed(&finestra));
-        ContaDisegni conta;
+        ContaEventi conta(QEvent::Paint);
         barra->installEventFilter(&conta);
 
         // What the window shows in the bar's place, read back from the window's surface, against
