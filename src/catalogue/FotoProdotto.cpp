@@ -18,6 +18,7 @@
 #include "core/Interaction.h"
 #include "data/Foto.h"
 #include "data/RecordSet.h"
+#include "widgets/ArgineMisure.h"
 #include "widgets/Legame.h"
 
 namespace {
@@ -68,7 +69,7 @@ FotoProdotto::FotoProdotto(const Connessione& foto, QWidget* parent)
     connect(cancella_, &QToolButton::clicked, this, &FotoProdotto::CancellaImmagine);
 
     auto* v = new QVBoxLayout(this);
-    v->addWidget(vista_, 1);
+    v->addWidget(new ArgineMisure(vista_, this), 1);  // a new picture at every move
     auto* h = new QHBoxLayout;
     h->addStretch(1);
     h->addWidget(apri_);
