@@ -17,8 +17,6 @@ class ArgineMisure : public QWidget {
 public:
     ArgineMisure(QWidget* contenuto, QWidget* parent);
 
-    QWidget* contenuto() const { return contenuto_; }
-
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override;
