@@ -26,10 +26,7 @@ ModelloFinestra::ModelloFinestra(const Connessione& connessione, QObject* parent
 
 void ModelloFinestra::iniziaEsposizione() {
     esposte_ = std::min(totale_, kRigheSubito);
-    if (esposte_ < totale_)
-        esposizione_->start();
-    else
-        esposizione_->stop();
+    esponiPasso(0);  // adds none: starts the steps for the rest, or stops them
 }
 
 void ModelloFinestra::esponiPasso(int quante) {
