@@ -49,17 +49,32 @@ bool LettoreSeriale::apri(const QString& impostazione) {
 
 void LettoreSeriale::chiudi() {
     righe_.azzera();
+    pronte_.clear();
     if (porta_.isOpen()) porta_.close();
 }
 
 void LettoreSeriale::leggi() {
     righe_.aggiungi(porta_.readAll(), [this](RigheLettore::Riga riga, const QString& codice) {
-        if (riga == RigheLettore::Riga::Scartata)
-            emit rigaScartata();
-        else
-            emit codiceLetto(codice);
-        return porta_.isOpen();  // the window may have closed it meanwhile
+        pronte_.append(riga == RigheLettore::Riga::Scartata ? std::nullopt
+                                                            : std::optional<QString>(codice));
+        return true;
     });
+    if (pronte_.isEmpty() || consegnaPrevista_) return;
+    consegnaPrevista_ = true;
+    QMetaObject::invokeMethod(this, &LettoreSeriale::consegna, Qt::QueuedConnection);
+}
+
+void LettoreSeriale::consegna() {
+    consegnaPrevista_ = false;
+    // Whoever is told may open a message and so run this again from its own event loop: each
+    // line is taken off before it is told, so the order holds either way.
+    while (!pronte_.isEmpty() && porta_.isOpen()) {
+        const std::optional<QString> riga = pronte_.takeFirst();
+        if (riga)
+            emit codiceLetto(*riga);
+        else
+            emit rigaScartata();
+    }
 }
 
 void LettoreSeriale::erroreDiPorta(QSerialPort::SerialPortError errore) {

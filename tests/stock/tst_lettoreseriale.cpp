@@ -199,6 +199,32 @@ private slots:
         QVERIFY(Fixture::dialoghi().lastText().startsWith(QStringLiteral("Attenzione! Nessun")));
     }
 
+    // Codes read while a message is on screen (opened for an earlier code) all reach the
+    // window, in the order they were read, without any byte more from the reader.
+    void codiciDuranteUnMessaggio() {
+        CoppiaSeriale coppia;
+        QVERIFY2(coppia.avvia(), "socat non disponibile");
+        const qint64 p = prodotto(QStringLiteral("Polacchino"), 3);
+        ScriviTesto(QStringLiteral("Porta COM"), coppia.porta());
+        auto w = finestra();
+        QTRY_VERIFY(w->lettore() && w->lettore()->aperta());
+        Fixture::dialoghi().answerMessage(MsgResult::Ok, [&] {
+            // The box's own event loop runs while the reader goes on.
+            QVERIFY(coppia.invia("88888\r\n"));
+            QTest::qWait(80);
+            QVERIFY(coppia.invia(Formato::codice(p).toLatin1() + "\r\n"));
+            QTest::qWait(80);
+        });
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        QVERIFY(coppia.invia("99999\r\n"));
+        QTRY_VERIFY(w->prodotto().has_value());
+        QCOMPARE(w->prodotto()->codice, p);
+        const auto& chiesto = Fixture::dialoghi().asked();
+        QCOMPARE(chiesto.size(), 2);
+        for (const auto& q : chiesto)
+            QVERIFY(q.text.startsWith(QStringLiteral("Attenzione! Nessun prodotto")));
+    }
+
     // A line longer than any code is dropped whole, up to its line end: its tail is never
     // looked up, even when it arrives in several reads and ends like a code.
     void rigaTroppoLunga() {
