@@ -33,8 +33,8 @@ public:
     virtual QString chooseFolder(QWidget* parent, const QString& title, const QString& folder) = 0;
     // Shows the printer dialog on printer; false when the user cancels.
     virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;
-    // The printer dialog of reports: no page range, no selection, no print to file. A seam
-    // without a dialog of its own for them shows the plain one.
+    // The printer dialog of reports: no page range, no selection; a PDF file may be chosen
+    // as the printer. A seam without a dialog of its own for them shows the plain one.
     virtual bool chooseReportPrinter(QWidget* parent, QPrinter& printer) {
         return choosePrinter(parent, printer);
     }

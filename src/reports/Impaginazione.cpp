@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPrinter>
+#include <QTextLayout>
 #include <QVector>
 #include <optional>
 
@@ -17,6 +18,8 @@ namespace {
 constexpr double kMmPerPollice = 25.4;
 // Rows are read in blocks between two looks at the progress.
 constexpr qint64 kRigheTraAvanzamenti = 100;
+// A cell never takes more lines than this: a runaway text cannot push its row off the page.
+constexpr int kMassimoRigheCella = 3;
 
 QString eventualeEtichetta(const QString& etichetta, const QString& valore) {
     return etichetta.isEmpty() ? valore : etichetta + QStringLiteral(": ") + valore;
@@ -43,6 +46,7 @@ public:
         fmNormale_.emplace(normale_, stampante);
         fmGrassetto_.emplace(grassetto_, stampante);
         riga_ = fmNormale_->height() * 1.3;
+        interlinea_ = fmNormale_->lineSpacing();
 
         double totale = 0;
         for (const ColonnaModello& c : m_.colonne) totale += c.larghezzaMm * mm_;
@@ -54,6 +58,9 @@ public:
             colonne_ << QRectF(x, 0, w, riga_);
             x += w;
         }
+        testiRiga_.resize(colonne_.size());
+        a_capo_.resize(colonne_.size());
+        a_capoGrassetto_.resize(colonne_.size());
         margine_ = 1.2 * mm_;
         for (const FormulaModello& f : m_.formule) {
             if (f.posizione == FormulaModello::Posizione::Testa)
@@ -155,26 +162,67 @@ private:
         piede_ -= riga_ * 0.5;
         if (m_.dettagli && !colonne_.isEmpty()) {
             p_.setFont(grassetto_);
-            for (int i = 0; i < colonne_.size(); ++i)
-                cella(i, m_.colonne.at(i).intestazione, colonnaADestra(i));
-            y_ += riga_;
+            int righe = 1;
+            for (int i = 0; i < colonne_.size(); ++i) {
+                testiRiga_[i] = righeCella(i, m_.colonne.at(i).intestazione, true);
+                righe = std::max(righe, int(testiRiga_[i].size()));
+            }
+            for (int i = 0; i < colonne_.size(); ++i) cella(i, testiRiga_[i]);
+            y_ += altezzaRiga(righe);
             p_.drawLine(QPointF(0, y_), QPointF(colonne_.last().right(), y_));
             y_ += riga_ * 0.2;
         }
         p_.setFont(normale_);
     }
 
-    bool colonnaADestra(int i) const { return dati_.colonnaNumerica(i); }
-
-    void cella(int i, const QString& testo, bool destra) {
+    // A cell's lines, one under the other from the top of the row.
+    void cella(int i, const QStringList& righe) {
+        const Qt::Alignment allineamento =
+            (dati_.colonnaNumerica(i) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
         const QRectF r =
             colonne_.at(i).translated(0, y_).adjusted(margine_ / 2, 0, -margine_ / 2, 0);
-        const bool grassetto = p_.font().bold();
-        const QString mostrato = larghezza(testo, grassetto) > r.width()
-                                     ? (grassetto ? *fmGrassetto_ : *fmNormale_)
-                                           .elidedText(testo, Qt::ElideRight, r.width())
-                                     : testo;
-        p_.drawText(r, (destra ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, mostrato);
+        for (int k = 0; k < righe.size(); ++k)
+            p_.drawText(r.translated(0, k * interlinea_), allineamento, righe.at(k));
+    }
+
+    double altezzaRiga(int righe) const { return riga_ + (righe - 1) * interlinea_; }
+
+    // The lines a cell's text takes in its column: the text itself when it fits (most cells,
+    // found from their widths, which come back row after row), otherwise wrapped at word
+    // boundaries, or anywhere in a word longer than the column, so that texts that begin
+    // alike (five "Calzaturificio ...") still read apart. Past the last line allowed the text
+    // is cut with an ellipsis.
+    QStringList righeCella(int i, const QString& testo, bool grassetto) {
+        const double w = colonne_.at(i).width() - margine_;
+        if (larghezza(testo, grassetto) <= w) return {testo};
+        QHash<QString, QStringList>& cache = (grassetto ? a_capoGrassetto_ : a_capo_)[i];
+        const auto it = cache.constFind(testo);
+        if (it != cache.constEnd()) return *it;
+        if (cache.size() > 5000) cache.clear();
+
+        QTextLayout layout(testo, grassetto ? grassetto_ : normale_, stampante_);
+        QTextOption opzione;
+        opzione.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(opzione);
+        QStringList righe;
+        int ultimaInizia = 0;
+        bool oltre = false;  // more text than the lines allowed
+        layout.beginLayout();
+        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+            l.setLineWidth(w);
+            if (righe.size() == kMassimoRigheCella) {
+                oltre = true;
+                break;
+            }
+            ultimaInizia = l.textStart();
+            righe << testo.mid(l.textStart(), l.textLength()).trimmed();
+        }
+        layout.endLayout();
+        if (oltre)
+            righe.last() = (grassetto ? *fmGrassetto_ : *fmNormale_)
+                               .elidedText(testo.mid(ultimaInizia).simplified(), Qt::ElideRight, w);
+        cache.insert(testo, righe);
+        return righe;
     }
 
     // Widths of the cells' texts; brands, colours, seasons and sizes come back row after row.
@@ -189,15 +237,20 @@ private:
     }
 
     // Makes room for n rows, on a new page when they do not fit.
-    void spazio(int n) {
-        if (y_ + n * riga_ > piede_) nuovaPagina(true);
+    void spazio(int n) { spazioPer(n * riga_); }
+    void spazioPer(double altezza) {
+        if (y_ + altezza > piede_) nuovaPagina(true);
     }
 
     void rigaDettaglio() {
-        spazio(1);
-        for (int i = 0; i < colonne_.size(); ++i)
-            cella(i, dati_.testoColonna(i), colonnaADestra(i));
-        y_ += riga_;
+        int righe = 1;
+        for (int i = 0; i < colonne_.size(); ++i) {
+            testiRiga_[i] = righeCella(i, dati_.testoColonna(i), false);
+            righe = std::max(righe, int(testiRiga_[i].size()));
+        }
+        spazioPer(altezzaRiga(righe));
+        for (int i = 0; i < colonne_.size(); ++i) cella(i, testiRiga_[i]);
+        y_ += altezzaRiga(righe);
     }
 
     void apriGruppo(const QString& testo) {
@@ -283,6 +336,7 @@ private:
     QRectF area_;
     double mm_ = 1;
     double riga_ = 10;
+    double interlinea_ = 10;
     double margine_ = 0;
     double y_ = 0;
     double piede_ = 0;
@@ -290,6 +344,9 @@ private:
     QFont normale_, grassetto_, testa_, titolo_;
     std::optional<QFontMetricsF> fmNormale_, fmGrassetto_;
     QHash<QString, double> largheNormale_, largheGrassetto_;
+    // Wrapped texts by column, normal and bold.
+    QVector<QHash<QString, QStringList>> a_capo_, a_capoGrassetto_;
+    QVector<QStringList> testiRiga_;  // the row being drawn, cell by cell
     QVector<QRectF> colonne_;
     QList<const FormulaModello*> testaFormule_;
     QList<const FormulaModello*> piedeFormule_;
@@ -306,11 +363,12 @@ QString Impaginazione::testoFormula(const Report::Formula& f) {
 }
 
 EsitoImpaginazione Impaginazione::disegna(QPrinter* stampante, int copie,
-                                          const Avanzamento& avanzamento) {
+                                          const Avanzamento& avanzamento, Uscita uscita) {
     QPainter p;
     if (!p.begin(stampante))
         throw Errore(NumeroErrore::ErroreStampante,
                      QStringLiteral("Impossibile avviare la stampa sulla stampante scelta"));
+    const bool suCarta = uscita == Uscita::Carta;
     EsitoImpaginazione esito;
     try {
         const qint64 totale = dati_.conteggio() * std::max(1, copie);
@@ -333,11 +391,11 @@ EsitoImpaginazione Impaginazione::disegna(QPrinter* stampante, int copie,
         }
     } catch (...) {
         // Never half a report on paper.
-        stampante->abort();
+        if (suCarta) stampante->abort();
         p.end();
         throw;
     }
-    if (esito.annullata) stampante->abort();
+    if (esito.annullata && suCarta) stampante->abort();
     p.end();
     return esito;
 }

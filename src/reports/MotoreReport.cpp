@@ -1,5 +1,7 @@
 #include "reports/MotoreReport.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -112,6 +114,14 @@ private:
     std::optional<QProgressDialog> finestra_;
 };
 
+// The print action of Qt's preview window, found by the text Qt gives it in the language in use.
+QAction* azioneStampa(const QPrintPreviewDialog& anteprima) {
+    const QString testo = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    for (QAction* a : anteprima.findChildren<QAction*>())
+        if (a->text() == testo) return a;
+    return nullptr;
+}
+
 }  // namespace
 
 void MotoreReport::esegui(QWidget* proprietario) {
@@ -155,19 +165,22 @@ void MotoreReport::esegui(QWidget* proprietario) {
                                                      : QPageLayout::Portrait);
     stampante.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
 
-    if (destinazione_ == Stampante) {
-        // A printer that makes copies by itself is asked to; otherwise each copy is painted.
+    // On paper: a printer that makes copies by itself is asked to, otherwise each copy is
+    // painted; a cancelled report to a file leaves no half a file behind.
+    const auto suCarta = [&](QWidget* sopra) {
         stampante.setCopyCount(copie_);
         const int copieDipinte = stampante.supportsMultipleCopies() ? 1 : copie_;
         if (copieDipinte > 1) stampante.setCopyCount(1);
-        Avanzamento avanzamento(avanzamento_, attesaAvanzamento_, proprietario);
+        Avanzamento avanzamento(avanzamento_, attesaAvanzamento_, sopra);
         const EsitoImpaginazione esito =
             impaginazione.disegna(&stampante, copieDipinte, std::ref(avanzamento));
         avanzamento.chiudi();
         pagine_ = esito.pagine;
         annullata_ = esito.annullata;
-        // A cancelled report to a file leaves no half a file behind.
         if (annullata_ && !porta_.isEmpty()) QFile::remove(porta_);
+    };
+    if (destinazione_ == Stampante) {
+        suCarta(proprietario);
         return;
     }
 
@@ -177,18 +190,36 @@ void MotoreReport::esegui(QWidget* proprietario) {
     std::optional<Errore> errore;
     QObject::connect(
         &anteprima, &QPrintPreviewDialog::paintRequested, &anteprima, [&](QPrinter* p) {
-            // Qt calls this from its own code: errors wait until the window closes.
+            // Qt calls this from its own code: an error is thrown once the window has closed.
             if (errore) return;
             try {
                 Avanzamento avanzamento(avanzamento_, attesaAvanzamento_, &anteprima);
-                const EsitoImpaginazione esito = impaginazione.disegna(p, 1, std::ref(avanzamento));
+                const EsitoImpaginazione esito = impaginazione.disegna(
+                    p, 1, std::ref(avanzamento), Impaginazione::Uscita::Anteprima);
                 avanzamento.chiudi();
                 pagine_ = esito.pagine;
                 annullata_ = esito.annullata;
             } catch (const Errore& e) {
                 errore = e;
             }
+            // Half a report is no preview: the window goes as soon as Qt is done with it.
+            if (annullata_ || errore)
+                QMetaObject::invokeMethod(&anteprima, &QDialog::reject, Qt::QueuedConnection);
         });
+    // The preview prints on the printer already chosen (a PDF file among them), without asking
+    // for one again.
+    if (QAction* stampa = azioneStampa(anteprima)) {
+        stampa->setObjectName(QStringLiteral("StampaDaAnteprima"));
+        QObject::disconnect(stampa, &QAction::triggered, &anteprima, nullptr);
+        QObject::connect(stampa, &QAction::triggered, &anteprima, [&] {
+            try {
+                suCarta(&anteprima);
+            } catch (const Errore& e) {
+                errore = e;
+            }
+            anteprima.accept();
+        });
+    }
     // Pages scroll with Ctrl+PgDn and Ctrl+PgUp, as the window's title says.
     if (auto* vista = anteprima.findChild<QPrintPreviewWidget*>()) {
         auto* avanti = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), &anteprima);

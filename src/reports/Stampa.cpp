@@ -282,6 +282,13 @@ void Stampa::StampaElencoProdotti() {
                 motore.impostaSelezione(QStringLiteral("{prodotti.pezzi} > 0"));
                 break;
             case ElencoPerNumeroTaglia: {
+                // Without a supplier the list could only come out empty.
+                if (fornitore_->currentIndex() < 0 || codiceFornitore_->text().isEmpty()) {
+                    messaggio(QStringLiteral("Scegliere prima il fornitore dall'elenco "
+                                             "\"Fornitore/Marca\". Grazie."),
+                              MsgIcon::Exclamation, MsgButtons::Ok, this);
+                    return;
+                }
                 const QString cognome = fornitore_->currentText().toUpper();
                 const QString taglia = taglia_->currentText();
                 if (!taglia.isEmpty()) {

@@ -14,8 +14,11 @@ StampanteRicordata& stampanteRicordata() {
 bool scegliStampanteReport(QWidget* proprietario) {
     QPrinter stampante(QPrinter::HighResolution);
     const StampanteRicordata& prima = stampanteRicordata();
-    // The dialog opens on the printer chosen last time.
-    if (!prima.dispositivo.isEmpty()) stampante.setPrinterName(prima.dispositivo);
+    // The dialog opens on the printer chosen last time, or on the same PDF file.
+    if (!prima.porta.isEmpty())
+        stampante.setOutputFileName(prima.porta);
+    else if (!prima.dispositivo.isEmpty())
+        stampante.setPrinterName(prima.dispositivo);
     stampante.setPrintRange(QPrinter::AllPages);
     if (!ui().chooseReportPrinter(proprietario, stampante)) return false;
     StampanteRicordata& s = stampanteRicordata();

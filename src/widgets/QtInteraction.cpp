@@ -98,7 +98,8 @@ bool QtInteraction::choosePrinter(QWidget* parent, QPrinter& printer) {
 
 bool QtInteraction::chooseReportPrinter(QWidget* parent, QPrinter& printer) {
     QPrintDialog dialog(&printer, parent);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    // A PDF file is one of the printers offered: the report goes there from this one choice.
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);

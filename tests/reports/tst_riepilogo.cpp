@@ -3,10 +3,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -542,6 +544,47 @@ private slots:
         m.esegui();
         QVERIFY(!m.annullata());
         QCOMPARE(paginePdf(pdf), 1);
+    }
+
+    // "Annulla" while the preview is being drawn: the preview closes by itself with what it
+    // had, and the program goes on.
+    void annullaAnteprimaLunga() {
+        {
+            Transazione t(*c);
+            for (int i = 0; i < 3000; ++i)
+                movimento(QStringLiteral("2026-04-01"), QStringLiteral("Scarico"), 100);
+            t.conferma();
+        }
+        MotoreReport m;
+        m.impostaFileReport(fileProgramma(QStringLiteral("01.rpt")));
+        m.impostaSelezione(QStringLiteral("{Operazioni.Data}= Date (2026,04,01)"));
+        m.impostaDestinazione(MotoreReport::Anteprima);
+        m.impostaAvanzamento(true, 0);
+        bool annullata = false;
+        bool rimasta = false;  // the preview still open long after "Annulla"
+        QElapsedTimer dopo;
+        QTimer sorveglia;
+        QObject::connect(&sorveglia, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* p = qobject_cast<QProgressDialog*>(w); p && !annullata) {
+                    p->cancel();
+                    annullata = true;
+                    dopo.start();
+                }
+                if (auto* a = qobject_cast<QPrintPreviewDialog*>(w);
+                    a && a->isVisible() && annullata && dopo.elapsed() > 3000) {
+                    rimasta = true;
+                    a->reject();
+                }
+            }
+        });
+        sorveglia.start(5);
+        m.esegui();
+        sorveglia.stop();
+        c->esegui(QStringLiteral("DELETE FROM Operazioni WHERE Data = '2026-04-01'"));
+        QVERIFY(annullata);
+        QVERIFY(m.annullata());
+        QVERIFY(!rimasta);
     }
 
     // Closing: the engine is reset and "01.tmp", whatever its case, is deleted.

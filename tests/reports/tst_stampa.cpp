@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -18,7 +21,9 @@
 #include "reports/Stampa.h"
 #include "shell/MDIForm1.h"
 #include "support/Anteprima.h"
+#include "support/Controlli.h"
 #include "support/Fixture.h"
+#include "widgets/QtInteraction.h"
 
 // The product-list window: every option printed through its preview to PDF and read back.
 class TestStampa : public QObject {
@@ -167,11 +172,6 @@ private slots:
                                                << "4\"2"
                                                << "Elenco prodotti: ROSSI. TAGLIA n.4\"2"
                                                << QStringList{QStringLiteral("Virgolette D")};
-        QTest::newRow("nessun fornitore scelto")
-            << "ElencoPerNumeroTaglia"
-            << ""
-            << ""
-            << "Elenco prodotti:" << QStringList{QStringLiteral("Senza F")};
     }
     void elenchi() {
         QFETCH(QString, opzione);
@@ -277,6 +277,22 @@ private slots:
         QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Exclamation);
     }
 
+    // "Elenco per Numero/Taglia" without a supplier says so, and prints nothing.
+    void senzaFornitore() {
+        Stampa s;
+        controllo<QRadioButton>(s, "ElencoPerNumeroTaglia")->click();
+        Fixture::dialoghi().answerPrinter(true);
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        auto vista = catturaAnteprima(uscita.filePath(QStringLiteral("no.pdf")));
+        s.findChild<QAction*>(QStringLiteral("ID_Stampa"))->trigger();
+        vista->smetti = true;
+        QVERIFY(!vista->vista);
+        QCOMPARE(Fixture::dialoghi().lastText(),
+                 QStringLiteral("Scegliere prima il fornitore dall'elenco \"Fornitore/Marca\". "
+                                "Grazie."));
+        QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Exclamation);
+    }
+
     void annullata() {
         Stampa s;
         const int prima = QDir(Fixture::cartella()).entryList({QStringLiteral("*.tmp")}).size();
@@ -329,6 +345,110 @@ private slots:
         m.Esegui(QStringLiteral("ID_StampeRiepilogative"));
         QVERIFY(vista);
         QVERIFY(m.findChildren<Stampa*>().isEmpty());
+    }
+
+    // The printer is chosen once: the preview's own "print" sends the list there (here a PDF
+    // file) without a second printer dialog, and closes.
+    void stampaDallAnteprima() {
+        Stampa s;
+        controllo<QRadioButton>(s, "ElencoCompleto")->click();
+        const QString pdf = uscita.filePath(QStringLiteral("dallanteprima.pdf"));
+        QFile::remove(pdf);
+        Fixture::dialoghi().answerPrinter(true, [pdf](QPrinter& p) { p.setOutputFileName(pdf); });
+        bool stampata = false;
+        bool secondaScelta = false;
+        QTimer sorveglia;
+        QObject::connect(&sorveglia, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* d = qobject_cast<QPrintDialog*>(w); d && d->isVisible()) {
+                    secondaScelta = true;
+                    d->reject();
+                }
+                auto* a = qobject_cast<QPrintPreviewDialog*>(w);
+                if (!a || !a->isVisible() || stampata) continue;
+                stampata = true;
+                // What the user clicks: the preview's print button.
+                auto* azione = a->findChild<QAction*>(QStringLiteral("StampaDaAnteprima"));
+                if (azione) azione->trigger();
+                if (a->isVisible()) a->reject();
+            }
+        });
+        sorveglia.start(10);
+        s.findChild<QAction*>(QStringLiteral("ID_Stampa"))->trigger();
+        sorveglia.stop();
+        QVERIFY(stampata);
+        QVERIFY(!secondaScelta);
+        const QString testo = testoPdf(pdf);
+        QVERIFY2(testo.contains(QStringLiteral("Elenco prodotti: ELENCO COMPLETO")),
+                 qPrintable(testo));
+        QCOMPARE(codiciStampati(testo).size(), codici.size());
+    }
+
+    // The report printer dialog offers a PDF file among its printers.
+    void pdfTraLeStampanti() {
+        QtInteraction finestre;
+        QPrinter stampante(QPrinter::HighResolution);
+        const QString pdf = uscita.filePath(QStringLiteral("scelto.pdf"));
+        bool offerto = false;
+        Controlli::suModale([&](QWidget* dialogo) {
+            auto* stampanti = dialogo->findChild<QComboBox*>(QStringLiteral("printers"));
+            QVERIFY(stampanti);
+            for (int i = 0; i < stampanti->count(); ++i)
+                if (stampanti->itemText(i).contains(QStringLiteral("PDF"))) {
+                    stampanti->setCurrentIndex(i);
+                    offerto = true;
+                }
+            QVERIFY(offerto);
+            auto* file = dialogo->findChild<QLineEdit*>(QStringLiteral("filename"));
+            QVERIFY(file);
+            file->setText(pdf);
+            static_cast<QDialog*>(dialogo)->accept();
+        });
+        QVERIFY(finestre.chooseReportPrinter(nullptr, stampante));
+        QVERIFY(offerto);
+        QCOMPARE(stampante.outputFormat(), QPrinter::PdfFormat);
+        QCOMPARE(stampante.outputFileName(), pdf);
+    }
+
+    // Columns fit what they print: texts wider than their column go on over more lines, so
+    // that suppliers, brands and descriptions that begin alike read apart; a runaway text
+    // stops after a few lines.
+    void colonneStrette() {
+        const QStringList cognomi = {
+            QStringLiteral("Calzaturificio Ambrosiano"), QStringLiteral("Calzaturificio Brenta"),
+            QStringLiteral("Calzaturificio Cusiano"), QStringLiteral("Calzaturificio Dolomiti"),
+            QStringLiteral("Calzaturificio Elbano")};
+        const QHash<QString, qint64> prima = codici;
+        for (const QString& cognome : cognomi) {
+            const qint64 f = fornitore(cognome);
+            const QString parte = cognome.section(QLatin1Char(' '), 1);
+            prodotto(QStringLiteral("Stivaletto in pelle scamosciata con fibbia ") + parte, 1, f,
+                     QStringLiteral("41"));
+            c->esegui(QStringLiteral("UPDATE Prodotti SET marca = ? WHERE codice = ?"),
+                      {QStringLiteral("Manifattura Italiana ") + parte,
+                       codici.value(QStringLiteral("Stivaletto in pelle scamosciata con fibbia ") +
+                                    parte)});
+        }
+        prodotto(QString(10000, QLatin1Char('x')), 1, 0, QStringLiteral("41"));
+        Stampa s;
+        controllo<QRadioButton>(s, "ElencoCompleto")->click();
+        const QString pdf = uscita.filePath(QStringLiteral("strette.pdf"));
+        const auto vista = stampa(s, pdf);
+        c->esegui(QStringLiteral("DELETE FROM Prodotti WHERE codice > ?"),
+                  {codici.value(QStringLiteral("Senza F"))});
+        c->esegui(QStringLiteral("DELETE FROM Incaricati WHERE Cognome LIKE 'Calzaturificio%'"));
+        codici = prima;
+        QVERIFY(vista->vista);
+        QCOMPARE(vista->pagine, 1);
+        const QString testo = testoPdf(pdf);
+        for (const QString& cognome : cognomi) {
+            const QString parte = cognome.section(QLatin1Char(' '), 1);
+            // Supplier, brand and description each show the word that tells them apart.
+            QVERIFY2(testo.count(parte) >= 3, qPrintable(parte + QLatin1Char('\n') + testo));
+        }
+        QVERIFY(!testo.contains(QStringLiteral("Calzaturifici…")));
+        QVERIFY(testo.contains(QStringLiteral("xxx…")));
+        QCOMPARE(codiciStampati(testo).size(), 12);
     }
 
     void controlli() {
