@@ -1,5 +1,8 @@
 #include "data/Riepilogo.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "core/Errori.h"
 #include "data/Connessione.h"
 #include "data/ModelloFinestra.h"
@@ -52,6 +55,35 @@ Somma apriMovimenti(const Connessione& c, ModelloFinestra& griglia, const QStrin
 
 void apriNessuno(ModelloFinestra& griglia) {
     griglia.apri(QStringLiteral("Operazioni"), QStringLiteral("0"));
+}
+
+QList<int> anniMovimenti(const Connessione& c) {
+    QList<int> anni;
+    std::optional<QString> da;  // the first date not looked at yet, as stored text
+    for (;;) {
+        Motore::Passo p = da ? Motore::Passo(c,
+                                             QStringLiteral("SELECT min(Data) FROM Operazioni "
+                                                            "WHERE Data >= ?"),
+                                             {*da})
+                             : Motore::Passo(c, QStringLiteral("SELECT min(Data) FROM Operazioni"));
+        if (!p.avanti()) break;
+        const QVariant v = p.valore(0);
+        if (!v.isValid() || v.isNull()) break;
+        const QString data = v.toString();
+        const QStringView cifre = QStringView(data).left(4);
+        const bool ok = cifre.size() == 4 && std::all_of(cifre.begin(), cifre.end(),
+                                                         [](QChar ch) { return ch.isDigit(); });
+        const int anno = ok ? cifre.toInt() : 0;
+        if (anno >= 1 && (anni.isEmpty() || anni.last() < anno)) {
+            anni << anno;
+            if (anno == 9999) break;
+            da = QStringLiteral("%1").arg(anno + 1, 4, 10, QLatin1Char('0'));
+        } else {
+            // A date not written as the program writes them: stepped over, not listed.
+            da = data + QChar(0xFFFF);
+        }
+    }
+    return anni;
 }
 
 }  // namespace Riepiloghi

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -37,5 +38,9 @@ Somma apriMovimenti(const Connessione& c, ModelloFinestra& griglia, const QStrin
                     const Periodo& periodo);
 // Shows the grid's columns and no movement.
 void apriNessuno(ModelloFinestra& griglia);
+
+// The years that have movements, in order, read a year at a time from the index on the date
+// (a handful of look-ups however many movements there are). Throws Errore.
+QList<int> anniMovimenti(const Connessione& c);
 
 }  // namespace Riepiloghi

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <algorithm>
 
 #include "core/Formato.h"
 #include "tools/VBCal.h"
@@ -95,7 +96,6 @@ PannelloPeriodo::PannelloPeriodo(QWidget* parent)
     anno_ = soloScelta(new QComboBox(this), filtro);
     anno_->setObjectName(QStringLiteral("Anno"));
     anno_->setAccessibleName(QStringLiteral("ANNO"));
-    for (int a = 1996; a <= 2016; ++a) anno_->addItem(QString::number(a));
     anno_->setCurrentIndex(-1);
 
     auto casella = [this](const QString& nome, const QString& accessibile) {
@@ -199,10 +199,17 @@ bool PannelloPeriodo::vuota(const QLineEdit* casella) {
     return t.trimmed().isEmpty();
 }
 
-void PannelloPeriodo::preimposta(const QDate& oggi) {
+void PannelloPeriodo::preimposta(const QDate& oggi, QList<int> anni) {
+    if (!anni.contains(oggi.year())) anni << oggi.year();
+    std::sort(anni.begin(), anni.end());
+    anno_->clear();
+    for (int a : std::as_const(anni)) anno_->addItem(QString::number(a));
+    // Both boxes stand on their list entries, so that the keys and the wheel move on from the
+    // preset month and year; the month keeps the system's own spelling.
+    mese_->setCurrentIndex(oggi.month() - 1);
     mese_->setEditText(QString::number(oggi.month()) + QStringLiteral(" (") +
                        QLocale().monthName(oggi.month(), QLocale::ShortFormat) + QLatin1Char(')'));
-    anno_->setEditText(oggi.toString(QStringLiteral("yyyy")));
+    anno_->setCurrentIndex(anni.indexOf(oggi.year()));
 }
 
 void PannelloPeriodo::opzioneMese() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGroupBox>
+#include <QList>
 
 class QCheckBox;
 class QComboBox;
@@ -34,9 +35,10 @@ public:
     // The date boxes' texts, and whether one is empty (nothing but the mask).
     static bool vuota(const QLineEdit* casella);
 
-    // First activation: the current month, with its abbreviation in the system's language,
-    // and the current year, which need not be one of the listed ones.
-    void preimposta(const QDate& oggi);
+    // First activation: the year list becomes the years given (those of the archive's
+    // movements) and the current one; the boxes show the current month, with its
+    // abbreviation in the system's language, and the current year.
+    void preimposta(const QDate& oggi, QList<int> anni);
 
 private:
     void opzioneMese();

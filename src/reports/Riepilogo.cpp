@@ -128,7 +128,7 @@ Riepilogo::~Riepilogo() {
 void Riepilogo::attivata() {
     if (GiaAttivato) return;
     try {
-        periodo_->preimposta(Orologio::oggi());
+        periodo_->preimposta(Orologio::oggi(), Riepiloghi::anniMovimenti(*archivio_));
         AzzeraFormule();
         Riepiloghi::apriNessuno(*carico_);
         Riepiloghi::apriNessuno(*scarico_);
@@ -174,6 +174,7 @@ void Riepilogo::Calcola() {
 }
 
 void Riepilogo::Ripulisci() {
+    totaliDelPeriodo_ = false;
     scriviTotale(totaleCarico_, valoreCarico_, Denaro());
     scriviTotale(totaleScarico_, valoreScarico_, Denaro());
     scriviTotale(guadagno_, valoreGuadagno_, Denaro());
@@ -203,6 +204,18 @@ void Riepilogo::calcolaPeriodo(const Riepiloghi::Periodo& p, bool layoutPrimaDel
     if (c.movimenti > 0) scriviTotale(totaleCarico_, valoreCarico_, c.totale);
     if (layoutPrimaDelGuadagno) grigliariepilogo();
     scriviTotale(guadagno_, valoreGuadagno_, valoreScarico_ - valoreCarico_);
+    totaliDelPeriodo_ = true;
+}
+
+void Riepilogo::calcoloFallito(const Errore& e) {
+    // The totals are back to 0: the grids show no rows either, not those of the last period.
+    try {
+        Riepiloghi::apriNessuno(*carico_);
+        Riepiloghi::apriNessuno(*scarico_);
+    } catch (const Errore&) {
+        // The error told below is the one the user can act on.
+    }
+    SegnalaErrore(e, this);
 }
 
 void Riepilogo::Giornaliero() {
@@ -210,7 +223,7 @@ void Riepilogo::Giornaliero() {
     try {
         calcolaPeriodo(Riepiloghi::giorno(Orologio::oggi()), true);
     } catch (const Errore& e) {
-        SegnalaErrore(e, this);
+        calcoloFallito(e);
     }
 }
 
@@ -221,7 +234,7 @@ void Riepilogo::GruppoDate() {
         const QDate al = dataDelBox(periodo_->al());
         calcolaPeriodo(Riepiloghi::intervallo(dal, al), true);
     } catch (const Errore& e) {
-        SegnalaErrore(e, this);
+        calcoloFallito(e);
     }
 }
 
@@ -237,7 +250,7 @@ void Riepilogo::MeseAnno() {
                          QStringLiteral("Scegliere il mese e l'anno dagli elenchi"));
         calcolaPeriodo(*p, true);
     } catch (const Errore& e) {
-        SegnalaErrore(e, this);
+        calcoloFallito(e);
     }
 }
 
@@ -260,5 +273,15 @@ DatiStampaRiepilogo Riepilogo::datiStampa() const {
 }
 
 void Riepilogo::StampaRiepilogo() {
+    // The rows printed are those of the period chosen now, so its totals are worked out again
+    // with them (and shown): totals of another period, or none yet, never go beside them.
+    // A range with a date box empty prints nothing, after the printer dialog.
+    const bool intervalloIncompleto =
+        periodo_->scelta() == PannelloPeriodo::Scelta::Intervallo &&
+        (PannelloPeriodo::vuota(periodo_->dal()) || PannelloPeriodo::vuota(periodo_->al()));
+    if (!intervalloIncompleto) {
+        Calcola();
+        if (!totaliDelPeriodo_) return;  // the computation has said why
+    }
     ::StampaRiepilogo(datiStampa(), this);
 }

@@ -8,6 +8,7 @@
 #include "widgets/FinestraDati.h"
 
 class Connessione;
+class Errore;
 class ModelloFinestra;
 class QLineEdit;
 class QTableView;
@@ -36,7 +37,7 @@ public:
     void Ripulisci();
     // The grids' column layout.
     void grigliariepilogo();
-    // "Stampa".
+    // "Stampa": the period chosen is computed again first, and printed with its totals.
     void StampaRiepilogo();
 
     PannelloPeriodo* periodo() const { return periodo_; }
@@ -54,6 +55,7 @@ protected:
 
 private:
     void calcolaPeriodo(const Riepiloghi::Periodo& p, bool layoutPrimaDelGuadagno);
+    void calcoloFallito(const Errore& e);
     void scriviTotale(QLineEdit* box, Denaro& valore, Denaro importo);
 
     std::unique_ptr<Connessione> archivio_;
@@ -69,4 +71,5 @@ private:
     Denaro valoreCarico_;
     Denaro valoreScarico_;
     Denaro valoreGuadagno_;
+    bool totaliDelPeriodo_ = false;  // the last computation ran to its end
 };

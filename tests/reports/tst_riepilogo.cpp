@@ -57,6 +57,12 @@ class TestRiepilogo : public QObject {
         return w;
     }
 
+    static QStringList anni(const PannelloPeriodo& p) {
+        QStringList a;
+        for (int i = 0; i < p.anno()->count(); ++i) a << p.anno()->itemText(i);
+        return a;
+    }
+
     static void scegliPeriodo(Riepilogo& w, Scelta scelta, const QString& a, const QString& b) {
         PannelloPeriodo* p = w.periodo();
         p->scegli(scelta);
@@ -234,7 +240,8 @@ private slots:
         PannelloPeriodo* p = w->periodo();
         QCOMPARE(p->mese()->currentText(), QStringLiteral("12 (dic)"));
         QCOMPARE(p->anno()->currentText(), QStringLiteral("2026"));
-        QCOMPARE(p->anno()->count(), 21);
+        QCOMPARE(anni(*p), QStringList({QStringLiteral("2025"), QStringLiteral("2026"),
+                                        QStringLiteral("2027")}));
         QCOMPARE(p->mese()->count(), 12);
         QCOMPARE(p->mese()->itemText(4), QStringLiteral("5 (Mag)"));
         for (int i = 0; i < MotoreReport::kFormule; ++i)
@@ -251,9 +258,36 @@ private slots:
         QTest::keyClicks(p->anno()->lineEdit(), QStringLiteral("1999"));
         QCOMPARE(p->mese()->currentText(), QStringLiteral("12 (dic)"));
         QCOMPARE(p->anno()->currentText(), QStringLiteral("2026"));
+        // The keys move on from the preset month and year, not from the top of the lists.
+        QTest::keyClick(p->anno(), Qt::Key_Up);
+        QCOMPARE(p->anno()->currentText(), QStringLiteral("2025"));
+        QTest::keyClick(p->mese(), Qt::Key_Up);
+        QCOMPARE(p->mese()->currentText(), QStringLiteral("11 (Nov)"));
         QVERIFY(!p->dal()->isEnabled());
         p->scegli(Scelta::Intervallo);
         QVERIFY(p->dal()->isEnabled() && !p->mese()->isEnabled());
+    }
+
+    // The year list: every year with movements, however far apart, and the current year
+    // even without any; dates not written as dates are stepped over.
+    void anniDellArchivio() {
+        movimento(QStringLiteral("2019-03-02"), QStringLiteral("Scarico"), 100);
+        movimento(QStringLiteral("x2020"), QStringLiteral("Scarico"), 100);
+        movimento(QStringLiteral(" 2021-01-01"), QStringLiteral("Scarico"), 100);
+        Orologio::fissa(QDateTime(QDate(2031, 6, 1), QTime(9, 0)));
+        auto w = apri();
+        c->esegui(QStringLiteral("DELETE FROM Operazioni WHERE Data < '2025' OR Data > '2028'"));
+        PannelloPeriodo* p = w->periodo();
+        QCOMPARE(anni(*p), QStringList({QStringLiteral("2019"), QStringLiteral("2025"),
+                                        QStringLiteral("2026"), QStringLiteral("2027"),
+                                        QStringLiteral("2031")}));
+        QCOMPARE(p->anno()->currentText(), QStringLiteral("2031"));
+        QCOMPARE(p->mese()->currentText(), QStringLiteral("6 (giu)"));
+        p->scegli(Scelta::Mese);
+        QTest::keyClick(p->anno(), Qt::Key_Down);
+        QCOMPARE(p->anno()->currentText(), QStringLiteral("2031"));
+        QTest::keyClick(p->mese(), Qt::Key_Down);
+        QCOMPARE(p->mese()->currentText(), QStringLiteral("7 (Lug)"));
     }
 
     // With the range chosen and a date box empty, "Calcola" changes nothing at all.
@@ -272,6 +306,9 @@ private slots:
         QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Error);
         QVERIFY(Fixture::dialoghi().lastText().contains(QStringLiteral("31/02/2026")));
         QCOMPARE(w->totaleScarico()->text(), QStringLiteral("0,00"));
+        // No rows of the last period are left under those totals.
+        QCOMPARE(w->grigliaScarico()->model()->rowCount(), 0);
+        QCOMPARE(w->grigliaCarico()->model()->rowCount(), 0);
     }
 
     // The calendar buttons write the picked date into their box.
@@ -416,7 +453,8 @@ private slots:
         QVERIFY(!testo.contains(QStringLiteral("01/01/2027")));
         QVERIFY(!testo.contains(QStringLiteral("30/11/2026")));
 
-        // Another period after "Calcola": its rows, with the old totals.
+        // Another period chosen after "Calcola": printed with its own totals, which the
+        // window shows too.
         scegliPeriodo(*w, Scelta::Intervallo, QStringLiteral("01/01/2027"),
                       QStringLiteral("01/01/2027"));
         Fixture::dialoghi().answerPrinter(true);
@@ -429,13 +467,27 @@ private slots:
         QVERIFY(QRegularExpression(QStringLiteral("Movimenti: 1\\s+Totale: 1.000,00"))
                     .match(secondo)
                     .hasMatch());
-        QVERIFY(QRegularExpression(QStringLiteral("Scarico-Carico=Guadagno\\s+€ 118,00"))
+        QVERIFY2(QRegularExpression(QStringLiteral("Totale Operazioni di Scarico\\s+€ 1.000,00"))
+                     .match(secondo)
+                     .hasMatch(),
+                 qPrintable(secondo));
+        QVERIFY(QRegularExpression(QStringLiteral("Scarico-Carico=Guadagno\\s+€ 997,00"))
                     .match(secondo)
                     .hasMatch());
+        QCOMPARE(w->totaleScarico()->text(), QStringLiteral("1.000,00"));
+        QCOMPARE(w->grigliaCarico()->model()->rowCount(), 1);
+
+        // A period that does not make a date prints nothing: the error, and not even the
+        // printer dialog.
+        w->periodo()->al()->setText(QStringLiteral("32/01/2027"));
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        w->findChild<QAction*>(QStringLiteral("ID_Stampa"))->trigger();
+        QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Error);
+        QCOMPARE(w->grigliaScarico()->model()->rowCount(), 0);
     }
 
-    // Without the preview: straight to the chosen printer, with its copies. Before the first
-    // "Calcola" the totals printed are 0.
+    // Without the preview: straight to the chosen printer, with its copies. Printed before any
+    // "Calcola", the totals are those of the day printed.
     void stampaDiretta() {
         auto w = apri();
         w->periodo()->findChild<QCheckBox*>(QStringLiteral("Anteprima"))->setChecked(false);
@@ -449,7 +501,10 @@ private slots:
         const QString testo = testoPdf(pdf);
         QVERIFY2(testo.contains(QStringLiteral("Movimentazione del 15/12/2026")),
                  qPrintable(testo));
-        QVERIFY(QRegularExpression(QStringLiteral("Totale Operazioni di Scarico\\s+€ 0,00"))
+        QVERIFY(QRegularExpression(QStringLiteral("Totale Operazioni di Scarico\\s+€ 15,00"))
+                    .match(testo)
+                    .hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("Scarico-Carico=Guadagno\\s+€ 3,00"))
                     .match(testo)
                     .hasMatch());
         QVERIFY(QRegularExpression(QStringLiteral("Movimenti: 2\\s+Totale: 15,00"))
