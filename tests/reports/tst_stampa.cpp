@@ -263,33 +263,29 @@ private slots:
         QVERIFY(testo.contains(QStringLiteral("XXL")));
     }
 
-    void senzaStagione() {
-        Stampa s;
-        controllo<QRadioButton>(s, "TotalePezzi")->click();
-        Fixture::dialoghi().answerPrinter(true);
-        Fixture::dialoghi().answerMessage(MsgResult::Ok);
-        auto vista = catturaAnteprima(uscita.filePath(QStringLiteral("no.pdf")));
-        s.findChild<QAction*>(QStringLiteral("ID_Stampa"))->trigger();
-        vista->smetti = true;
-        QVERIFY(!vista->vista);
-        QCOMPARE(Fixture::dialoghi().lastText(),
-                 QStringLiteral("Inserire prima tutti i dati di ricerca. Grazie."));
-        QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Exclamation);
+    // A list that needs a choice not made says so, and prints nothing: "Totale pezzi" without
+    // a season, "Elenco per Numero/Taglia" without a supplier.
+    void datiMancanti_data() {
+        QTest::addColumn<QString>("opzione");
+        QTest::addColumn<QString>("testo");
+        QTest::newRow("stagione") << "TotalePezzi"
+                                  << "Inserire prima tutti i dati di ricerca. Grazie.";
+        QTest::newRow("fornitore")
+            << "ElencoPerNumeroTaglia"
+            << "Scegliere prima il fornitore dall'elenco \"Fornitore/Marca\". Grazie.";
     }
-
-    // "Elenco per Numero/Taglia" without a supplier says so, and prints nothing.
-    void senzaFornitore() {
+    void datiMancanti() {
+        QFETCH(QString, opzione);
+        QFETCH(QString, testo);
         Stampa s;
-        controllo<QRadioButton>(s, "ElencoPerNumeroTaglia")->click();
+        controllo<QRadioButton>(s, qPrintable(opzione))->click();
         Fixture::dialoghi().answerPrinter(true);
         Fixture::dialoghi().answerMessage(MsgResult::Ok);
         auto vista = catturaAnteprima(uscita.filePath(QStringLiteral("no.pdf")));
         s.findChild<QAction*>(QStringLiteral("ID_Stampa"))->trigger();
         vista->smetti = true;
         QVERIFY(!vista->vista);
-        QCOMPARE(Fixture::dialoghi().lastText(),
-                 QStringLiteral("Scegliere prima il fornitore dall'elenco \"Fornitore/Marca\". "
-                                "Grazie."));
+        QCOMPARE(Fixture::dialoghi().lastText(), testo);
         QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Exclamation);
     }
 
