@@ -161,9 +161,9 @@ private slots:
             QCOMPARE(Fixture::dialoghi().asked().size(), 0);
         }
         QCOMPARE(w.totaleScarico()->text(), scarico);
-        // Its printing reads the same boxes: told the same, nothing printed.
+        // Its printing computes the same boxes first: told the same, before any printer is
+        // asked for, and nothing printed.
         if (!errata.isEmpty()) {
-            Fixture::dialoghi().answerPrinter(true);
             Fixture::dialoghi().answerMessage(MsgResult::Ok);
             trova<QAction>(&w, "ID_Stampa")->trigger();
             QVERIFY2(Fixture::dialoghi().lastText().contains(dataNonValida(errata)),
