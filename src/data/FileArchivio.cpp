@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QUrl>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -513,6 +514,77 @@ Ricostruzione ricostruisci(const UsoEsclusivo& danneggiato, const QString& desti
         rimuovi(destinazione);
         throw;
     }
+}
+
+void verificaSostituto(const QString& percorso, const QString& ruolo, const QString& nomeMostrato) {
+    const QString mostrato = nomeMostrato.isEmpty() ? nome(percorso) : nomeMostrato;
+    const auto rifiuto = [&](const QString& perche) {
+        return Errore(kNonArchivioDelProgramma,
+                      QStringLiteral("Il file %1 non può essere usato: %2").arg(mostrato, perche));
+    };
+    const QFileInfo info(percorso);
+    if (!info.exists()) throw rifiuto(QStringLiteral("manca"));
+    if (info.isSymLink() || !info.isFile())
+        throw rifiuto(QStringLiteral("non è un file ma un collegamento o una cartella"));
+    {
+        QFile f(percorso);
+        if (!f.open(QIODevice::ReadOnly)) throw rifiuto(QStringLiteral("non si riesce a leggerlo"));
+        static const QByteArray kFirma("SQLite format 3\0", 16);
+        const QByteArray inizio = f.read(100);
+        if (inizio.isEmpty()) throw rifiuto(QStringLiteral("è vuoto"));
+        if (inizio.size() < 100 || !inizio.startsWith(kFirma))
+            throw rifiuto(QStringLiteral("non è un archivio del programma"));
+        // A file cut short: its header counts more pages than it holds (the count is valid
+        // when the header says so, by the change counter written beside it).
+        const auto grande = [&](int da, int byte) {
+            quint64 v = 0;
+            for (int i = 0; i < byte; ++i) v = v << 8 | static_cast<quint8>(inizio.at(da + i));
+            return v;
+        };
+        const quint64 pagina = grande(16, 2) == 1 ? 65536 : grande(16, 2);
+        if (grande(24, 4) == grande(92, 4) && grande(28, 4) * pagina > quint64(info.size()))
+            throw rifiuto(QStringLiteral("è incompleto (troncato)"));
+    }
+    // Read as it lies: immutable, so that no journal beside it is played back into it and
+    // nothing is ever written to it.
+    sqlite3* grezzo = nullptr;
+    const QByteArray uri =
+        QUrl::fromLocalFile(info.absoluteFilePath()).toEncoded() + "?immutable=1";
+    int rc =
+        sqlite3_open_v2(uri.constData(), &grezzo, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(grezzo, &sqlite3_close_v2);
+    const QString danneggiato =
+        QStringLiteral("è danneggiato (il controllo dell'archivio ha trovato errori)");
+    if (rc != SQLITE_OK || registraMinuscole(db.get()) != SQLITE_OK)
+        throw rifiuto(QStringLiteral("non si riesce ad aprirlo come archivio"));
+    QStringList mancanti;
+    try {
+        // The list of tables checked under the role's own name, whatever this file is called.
+        mancanti = Schema::tabelleMancanti(db.get(), ruolo);
+    } catch (const Errore& e) {
+        if (e.numero() == kNonArchivioDelProgramma)
+            throw rifiuto(QStringLiteral("è un archivio di un altro programma (non contiene "
+                                         "nessuna delle tabelle di %1)")
+                              .arg(ruolo));
+        throw rifiuto(danneggiato);
+    }
+    if (!mancanti.isEmpty())
+        throw rifiuto(QStringLiteral("non è un archivio completo di %1 (mancano le tabelle %2)")
+                          .arg(ruolo, mancanti.join(QStringLiteral(", "))));
+    const qint64 versione = numero(db.get(), "PRAGMA user_version");
+    if (versione > Schema::kVersione)
+        throw rifiuto(QStringLiteral("è stato scritto da una versione più recente del programma"));
+    sqlite3_stmt* s = nullptr;
+    rc = sqlite3_prepare_v2(db.get(), "PRAGMA integrity_check", -1, &s, nullptr);
+    const Istruzione controllo(s, &sqlite3_finalize);
+    bool sano = rc == SQLITE_OK;
+    if (sano) {
+        rc = sqlite3_step(s);
+        sano = rc == SQLITE_ROW &&
+               qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok") == 0 &&
+               sqlite3_step(s) == SQLITE_DONE;
+    }
+    if (!sano) throw rifiuto(danneggiato);
 }
 
 void conservaCopia(const QString& percorso, const QString& copia) {

@@ -68,6 +68,15 @@ struct Ricostruzione {
 Ricostruzione ricostruisci(const UsoEsclusivo& danneggiato, const QString& destinazione,
                            const Avanzamento& avanza);
 
+// Checks a file that is to take the place of one of the program's database files (ruolo:
+// Archivio.mdb or Foto.mdb) before anything is put in place: it must start as a database,
+// hold every table of the program for that role, be of a version this program knows and
+// pass the engine's integrity check. The file is only read; a journal beside it is never
+// applied. Throws Errore naming the file as nomeMostrato (the file's own name when empty)
+// and saying in Italian why it cannot be used.
+void verificaSostituto(const QString& percorso, const QString& ruolo,
+                       const QString& nomeMostrato = {});
+
 // Keeps a copy of the file under the name given (a second name for the same data where the
 // file system allows it, a copy otherwise). Throws Errore.
 void conservaCopia(const QString& percorso, const QString& copia);

@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -14,6 +15,7 @@
 #include "core/Applicazione.h"
 #include "core/Formato.h"
 #include "data/Connessione.h"
+#include "data/FileArchivio.h"
 #include "data/Schema.h"
 #include "shell/MDIForm1.h"
 #include "stock/ComandiMagazzino.h"
@@ -189,6 +191,72 @@ private slots:
                      .filter(QStringLiteral(".mdb"), Qt::CaseInsensitive),
                  cartellaPrima.filter(QStringLiteral(".mdb"), Qt::CaseInsensitive));
         QFile(percorso).setPermissions(permessi | QFileDevice::WriteOwner);
+    }
+
+    // What may take the place of a shop's file on a restore: only a sound archive of the
+    // program for the same role, checked without being written or having a journal applied.
+    void sostituti_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("guasto");
+        QTest::addColumn<QString>("perche");  // empty: accepted
+        const auto riga = [](const char* file, const char* guasto, const char* perche) {
+            QTest::addRow("%s %s", file, guasto)
+                << QString::fromLatin1(file) << QString::fromUtf8(guasto)
+                << QString::fromUtf8(perche);
+        };
+        riga("Archivio.mdb", "sano", "");
+        riga("Foto.mdb", "sano", "");
+        riga("Archivio.mdb", "vuoto", "è vuoto");
+        riga("Foto.mdb", "zeri", "non è un archivio del programma");
+        riga("Archivio.mdb", "byte a caso", "non è un archivio del programma");
+        riga("Archivio.mdb", "altro programma", "altro programma");
+        riga("Archivio.mdb", "foto al posto dell'archivio", "altro programma");
+        riga("Archivio.mdb", "tabella mancante", "mancano le tabelle Operazioni");
+        riga("Archivio.mdb", "versione futura", "versione più recente");
+        riga("Archivio.mdb", "troncato", "incompleto");
+        riga("Archivio.mdb", "pagine illeggibili", "danneggiato");
+        riga("Archivio.mdb", "giornale accanto", "");
+    }
+    void sostituti() {
+        QFETCH(QString, file);
+        QFETCH(QString, guasto);
+        QFETCH(QString, perche);
+        const QString percorso = fileProgramma(file);
+        if (guasto == QStringLiteral("zeri")) {
+            QFile f(percorso);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray(1 << 20, '\0'));
+        } else if (guasto == QStringLiteral("foto al posto dell'archivio")) {
+            QFile::remove(percorso);
+            QVERIFY(QFile::copy(fileProgramma(FotoArchivio()), percorso));
+        } else if (guasto == QStringLiteral("tabella mancante") ||
+                   guasto == QStringLiteral("versione futura")) {
+            Connessione c(Archivio());
+            c.esegui(guasto == QStringLiteral("versione futura")
+                         ? QStringLiteral("PRAGMA user_version = 99")
+                         : QStringLiteral("DROP TABLE Operazioni"));
+        } else if (guasto == QStringLiteral("giornale accanto")) {
+            // A journal that would empty the products if it were played back.
+            QFile giornale(percorso + QStringLiteral("-journal"));
+            QVERIFY(giornale.open(QIODevice::WriteOnly));
+            giornale.write(casuali(8192));
+        } else if (guasto != QStringLiteral("sano")) {
+            danneggia(file, guasto);
+        }
+        const QByteArray prima = impronta(percorso);
+        const QString mostrato = file + QStringLiteral(" della copia");
+        try {
+            FileArchivio::verificaSostituto(percorso, file, mostrato);
+            QVERIFY2(perche.isEmpty(), "accettato");
+        } catch (const Errore& e) {
+            QVERIFY2(!perche.isEmpty(), qPrintable(e.descrizione()));
+            QVERIFY2(e.descrizione().startsWith(QStringLiteral("Il file ") + mostrato) &&
+                         e.descrizione().contains(perche),
+                     qPrintable(e.descrizione()));
+        }
+        QCOMPARE(impronta(percorso), prima);
+        if (guasto == QStringLiteral("giornale accanto"))
+            QVERIFY(QFileInfo::exists(percorso + QStringLiteral("-journal")));
     }
 };
 
