@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -51,6 +52,17 @@ QString cartellaProgramma() {
 
 QString fileProgramma(const QString& name) {
     return cartellaProgramma() + QLatin1Char('/') + name;
+}
+
+bool copiaLogoFornito() {
+    caricaRisorse();
+    const QString logo = fileProgramma(QStringLiteral("logo"));
+    if (QFileInfo::exists(logo)) return true;
+    if (!QFile::copy(QStringLiteral(":/logo.png"), logo)) return false;
+    // The resources' copy comes read-only.
+    QFile(logo).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                               QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    return true;
 }
 
 QString trovaFileProgramma(const QString& name) {

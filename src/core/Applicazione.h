@@ -16,6 +16,9 @@ QString titoloApplicazione();
 QString cartellaProgramma();
 // Registers the resources built into the library (logo, municipality list, ...).
 void caricaRisorse();
+// Puts the shipped logo into the program folder unless its "logo" is there already; the copy
+// is the shop's to replace. False when it could not be written.
+bool copiaLogoFornito();
 
 // Full path of a file in the program folder.
 QString fileProgramma(const QString& name);

@@ -467,6 +467,9 @@ Negozio crea(quint64 seme) {
 
         tf.conferma();
         t.conferma();
+        // The main window gives the logo only to a folder without archives, which this
+        // one no longer is.
+        copiaLogoFornito();
     } catch (...) {
         // The files were made here: nothing half-filled is left behind.
         QFile::remove(archivio);

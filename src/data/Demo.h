@@ -15,9 +15,10 @@ struct Negozio {
 };
 
 // Creates Archivio.mdb and Foto.mdb in the program folder (made when missing) and fills
-// them; the same seed gives the same shop for the same day. Refuses (Errore 58) when either
-// file is already there: a shop's files are never written over. Stock and movements agree
-// product by product. Throws Errore; a failure leaves no file behind.
+// them, and gives the folder the shipped logo when it has none; the same seed gives the same shop
+// for the same day. Refuses (Errore 58) when either file is already there: a shop's files are never
+// written over. Stock and movements agree product by product. Throws Errore; a failure leaves no
+// file behind.
 Negozio crea(quint64 seme = 20261215);
 
 }  // namespace Demo

@@ -294,7 +294,6 @@ bool MDIForm1::avvia(const QStringList& argomenti) {
     QDir::setCurrent(cartella);
     // A new program folder (no main database yet) gets the shipped logo; one the shop
     // removed later stays removed.
-    const QString logo = fileProgramma(QStringLiteral("logo"));
     const bool cartellaNuova = [] {
         try {
             return !QFileInfo::exists(trovaFileProgramma(QStringLiteral("Archivio.mdb")));
@@ -302,10 +301,7 @@ bool MDIForm1::avvia(const QStringList& argomenti) {
             return false;  // the name is there, twice
         }
     }();
-    if (cartellaNuova && !QFileInfo::exists(logo) &&
-        QFile::copy(QStringLiteral(":/logo.png"), logo))
-        QFile(logo).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                   QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    if (cartellaNuova) copiaLogoFornito();
 
     // A new program folder gets its two database files.
     try {

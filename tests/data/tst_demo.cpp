@@ -118,6 +118,9 @@ private slots:
         const Verifica::Rapporto r = Verifica::verificaCartella();
         QVERIFY2(r.inOrdine(), qPrintable(r.differenze.join(QLatin1Char('\n'))));
         QCOMPARE(r.prodotti, negozio.prodotti);
+        // The main window's background: the program gives its logo only to a folder
+        // without archives, so the demo brings it.
+        QVERIFY(!QImage(fileProgramma(QStringLiteral("logo"))).isNull());
     }
 
     // A shop's files are never written over.
