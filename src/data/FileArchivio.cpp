@@ -73,35 +73,40 @@ void rimuovi(const QString& percorso) {
     QFile::remove(percorso + QStringLiteral("-journal"));
 }
 
-// Lets events run and shows the share done, at most ten times a second.
+// Lets events run and shows the share done, at once and then at most ten times a second.
 class Passo {
 public:
-    explicit Passo(const Avanzamento& avanza) : avanza_(avanza) { tempo_.start(); }
+    explicit Passo(const Avanzamento& avanza) : avanza_(avanza) {}
     bool pronto() {
-        if (!avanza_ || tempo_.elapsed() < 100) return false;
-        tempo_.restart();
+        if (!avanza_ || (tempo_.isValid() && tempo_.elapsed() < 100)) return false;
+        tempo_.start();
         return true;
     }
-    void mostra(int percento) { avanza_(std::clamp(percento, -1, 100)); }
-    void operator()(int percento) {
-        if (pronto()) mostra(percento);
-    }
+    // false: the user asked to stop.
+    bool mostra(int percento) { return avanza_(std::clamp(percento, -1, 100)); }
+    bool operator()(int percento) { return !pronto() || mostra(percento); }
 
 private:
     const Avanzamento& avanza_;
     QElapsedTimer tempo_;
 };
 
-// While one long statement runs, the engine calls back now and then.
+Errore annullata() {
+    return Errore(kAnnullata, QStringLiteral("Operazione annullata"));
+}
+
+// While one long statement runs, the engine calls back now and then; a stop asked for
+// interrupts the statement.
 struct Sorveglianza {
     Passo passo;
     std::function<int()> percento;
+    bool fermata = false;
 };
 
 int richiamo(void* dati) {
     auto* s = static_cast<Sorveglianza*>(dati);
-    if (s->passo.pronto()) s->passo.mostra(s->percento ? s->percento() : -1);
-    return 0;
+    if (s->passo.pronto() && !s->passo.mostra(s->percento ? s->percento() : -1)) s->fermata = true;
+    return s->fermata ? 1 : 0;
 }
 
 class ConSorveglianza {
@@ -206,7 +211,7 @@ void compattaIn(const UsoEsclusivo& file, const QString& destinazione, const Ava
         rc = sqlite3_step(copia.get());
     }
     try {
-        if (rc != SQLITE_DONE) throw Motore::errore(db, rc);
+        if (rc != SQLITE_DONE) throw s.fermata ? annullata() : Motore::errore(db, rc);
         // The engine does not wait for the copy to reach the disk.
         sincronizza(destinazione);
     } catch (...) {
@@ -244,6 +249,7 @@ QStringList controlla(const UsoEsclusivo& file, const Avanzamento& avanza) {
             problemi << QString::fromUtf8(
                 reinterpret_cast<const char*>(sqlite3_column_text(grezza, 0)));
     }
+    if (s.fermata) throw annullata();
     // A file so damaged that the check itself cannot run is damaged too.
     if (rc != SQLITE_DONE) problemi << QString::fromUtf8(sqlite3_errmsg(db));
     if (problemi == QStringList{QStringLiteral("ok")}) problemi.clear();
@@ -258,10 +264,9 @@ struct Copia {
     Ricostruzione esito;
 };
 
-// Copies the readable records of one table, in key order. A read that fails marks an
-// unreadable part: the smallest key from which reading works again is looked for (doubling
-// the jump, then halving it back), so that the records after the damage are kept.
-void copiaTabella(Copia& c, const Tabella& t, const std::function<void(double)>& quota) {
+// Copies the readable records of one table, in key order, skipping the unreadable parts.
+// quota is told the share of the table done; false from it stops the copy.
+void copiaTabella(Copia& c, const Tabella& t, const std::function<bool(double)>& quota) {
     // The fields the damaged file has, in the program's spelling.
     QStringList colonne;
     bool contatore = false;
@@ -313,20 +318,34 @@ void copiaTabella(Copia& c, const Tabella& t, const std::function<void(double)>&
 
     constexpr qint64 kMin = std::numeric_limits<qint64>::min();
     constexpr qint64 kMax = std::numeric_limits<qint64>::max();
-    // 1: a record at or after da can be read; 0: none is left; -1: unreadable.
+    // 1: a record at or after da can be read; 0: none is left; -1: unreadable. A record
+    // before da is no answer: only a damaged tree gives one.
     const auto parti = [&](qint64 da) {
         sqlite3_reset(leggi.get());
         sqlite3_bind_int64(leggi.get(), 1, da);
         const int rc = sqlite3_step(leggi.get());
-        return rc == SQLITE_ROW ? 1 : rc == SQLITE_DONE ? 0 : -1;
+        if (rc == SQLITE_DONE) return 0;
+        return rc == SQLITE_ROW && sqlite3_column_int64(leggi.get(), 0) >= da ? 1 : -1;
+    };
+    const auto mostra = [&](qint64 chiave) {
+        if (!quota(massimo > 0 ? double(std::max<qint64>(chiave, 0)) / massimo : 0.0))
+            throw annullata();
     };
 
+    // The keys read only ever go up. A key not above the last one read is a damaged part of
+    // the table's tree sending the reading back over records already copied (or over
+    // rubbish): reading starts again past the largest key seen, so that the copy ends.
     qint64 da = kMin;
     int letti = 0;
     for (;;) {
+        mostra(da);
         int rc = parti(da);
         while (rc == 1) {
             const qint64 chiave = sqlite3_column_int64(leggi.get(), 0);
+            if (chiave < da) {
+                rc = -1;
+                break;
+            }
             for (int i = primaColonna; i <= n; ++i)
                 sqlite3_bind_value(scrivi.get(), i + 1 - primaColonna,
                                    sqlite3_column_value(leggi.get(), i));
@@ -338,15 +357,16 @@ void copiaTabella(Copia& c, const Tabella& t, const std::function<void(double)>&
                 break;
             }
             da = chiave + 1;
-            if (++letti % 2048 == 0 && massimo > 0)
-                quota(double(std::max<qint64>(chiave, 0)) / massimo);
+            if (++letti % 256 == 0) mostra(chiave);
             const int passo = sqlite3_step(leggi.get());
             rc = passo == SQLITE_ROW ? 1 : passo == SQLITE_DONE ? 0 : -1;
         }
         if (rc == 0) break;
 
         ++c.esito.partiIllegibili;
-        // Reading stopped before da: find the first start from which it works again.
+        // Reading stopped before da: find the first start after it from which it works again
+        // (doubling the jump, then halving it back), so that the records after the damage
+        // are kept.
         qint64 no = da == kMin ? kMin : da - 1;
         qint64 si = kMax;
         bool trovato = false;
@@ -461,7 +481,7 @@ Ricostruzione ricostruisci(const UsoEsclusivo& danneggiato, const QString& desti
             const qint64 letti = copia.esito.recordRecuperati;
             const int illeggibili = copia.esito.partiIllegibili;
             copiaTabella(copia, t, [&](double q) {
-                passo(static_cast<int>(100.0 * (i + std::min(q, 1.0)) / daCopiare.size()));
+                return passo(static_cast<int>(100.0 * (i + std::min(q, 1.0)) / daCopiare.size()));
             });
             const qint64 recuperati = copia.esito.recordRecuperati - letti;
             const qint64 attesi = conteggioAtteso(vecchio, t);
@@ -478,7 +498,7 @@ Ricostruzione ricostruisci(const UsoEsclusivo& danneggiato, const QString& desti
             } else if (persi != 0) {
                 copia.esito.perdite << Perdita{t.nome, persi, -1};
             }
-            passo(100 * (i + 1) / static_cast<int>(daCopiare.size()));
+            if (!passo(100 * (i + 1) / static_cast<int>(daCopiare.size()))) throw annullata();
         }
         for (auto it = contatori.cbegin(); it != contatori.cend(); ++it) {
             const Tabella* t = Schema::tabella(it.key());

@@ -13,8 +13,13 @@ struct sqlite3;
 // the folder without a complete file under the database's own name.
 namespace FileArchivio {
 
-// Told the share of the work done (0-100) now and then; it lets window events run.
-using Avanzamento = std::function<void(int percento)>;
+// Told the share of the work done (0-100, -1 when it is not known) now and then; it lets
+// window events run, and answers false when the user asks to stop: the operation then ends
+// with the error kAnnullata, leaving behind nothing it wrote.
+using Avanzamento = std::function<bool(int percento)>;
+
+// The engine's own number for an interrupted operation.
+constexpr int kAnnullata = 3009;
 
 // A database file held for this operation alone: refused (engine error) while a connection
 // of the program is open on it or another program is using it, and kept from everybody
@@ -63,8 +68,9 @@ struct Ricostruzione {
 // Builds at destinazione (must not exist) a new main database file holding every record of
 // the damaged one that can still be read, table by table, skipping over unreadable parts,
 // and counts by table the records it could not keep (from the table's count, read through
-// an index where the table itself cannot be read). The file's counters never go back. Throws Errore
-// when not even the file's list of tables can be read (nothing to recover).
+// an index where the table itself cannot be read). Each table is read in ever growing key
+// order, so the work ends however the file is damaged. The file's counters never go back.
+// Throws Errore when not even the file's list of tables can be read (nothing to recover).
 Ricostruzione ricostruisci(const UsoEsclusivo& danneggiato, const QString& destinazione,
                            const Avanzamento& avanza);
 

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <memory>
 
 #include "core/Applicazione.h"
@@ -36,13 +37,23 @@ void lasciaScorrereEventi() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-// The progress window: not a question, so it is shown directly.
+// The progress window: not a question, so it is shown directly. When the work can be
+// stopped it has the button "Annulla", and only it takes the user's clicks meanwhile (the
+// window is modal).
 class Avanzamento {
 public:
-    explicit Avanzamento(QWidget* parent) : dialogo_(new QProgressDialog(parent)) {
+    explicit Avanzamento(QWidget* parent, bool annullabile = false)
+        : dialogo_(new QProgressDialog(parent)), annullabile_(annullabile) {
         dialogo_->setObjectName(QStringLiteral("Avanzamento"));
         dialogo_->setWindowTitle(titoloApplicazione());
-        dialogo_->setCancelButton(nullptr);
+        if (annullabile) {
+            auto* annulla = new QPushButton(QStringLiteral("Annulla"));
+            annulla->setObjectName(QStringLiteral("Annulla"));
+            annulla->setAccessibleName(QStringLiteral("Annulla"));
+            dialogo_->setCancelButton(annulla);
+        } else {
+            dialogo_->setCancelButton(nullptr);
+        }
         dialogo_->setWindowModality(Qt::ApplicationModal);
         dialogo_->setMinimumDuration(0);
         dialogo_->setAutoClose(false);
@@ -58,24 +69,34 @@ public:
         dialogo_->setRange(0, 100);
         dialogo_->setValue(da);
         dialogo_->show();
-        lasciaScorrereEventi();
+        eventi();
         return [this, da, a](int percento) {
-            if (!dialogo_) return;
+            if (!dialogo_) return true;
             if (percento < 0) {
                 dialogo_->setRange(0, 0);  // the share done is not known
             } else {
                 dialogo_->setRange(0, 100);
                 dialogo_->setValue(da + (a - da) * percento / 100);
             }
-            lasciaScorrereEventi();
+            eventi();
+            return !annullato();
         };
     }
+    bool annullato() const { return dialogo_ && dialogo_->wasCanceled(); }
     void chiudi() {
         if (dialogo_) dialogo_->hide();
     }
 
 private:
+    void eventi() {
+        if (annullabile_)
+            QCoreApplication::processEvents();
+        else
+            lasciaScorrereEventi();
+    }
+
     QPointer<QProgressDialog> dialogo_;
+    bool annullabile_;
 };
 
 // A compacted copy left by a run that did not end may be the only complete copy of the data:
@@ -191,7 +212,7 @@ void Recupero(QWidget* parent) {
     if (!conferma(parent, kAvviso + QStringLiteral(" I dati che non potranno essere recuperati "
                                                    "verranno eliminati.")))
         return;
-    Avanzamento avanzamento(parent);
+    Avanzamento avanzamento(parent, true);
     QString testo = QStringLiteral("La procedura di recupero dei dati è terminata correttamente.");
     MsgIcon icona = MsgIcon::Information;
     QString percorso;
@@ -209,11 +230,19 @@ void Recupero(QWidget* parent) {
         QFile::remove(nuovo);
         const auto fase = avanzamento.fase(
             QStringLiteral("Ricostruzione di %1 in corso...").arg(Archivio()), 30, 100);
+        // "Annulla" pressed as the work ended is obeyed all the same: nothing is replaced.
+        const auto seAnnullato = [&] {
+            if (!avanzamento.annullato()) return;
+            QFile::remove(nuovo);
+            throw Errore(FileArchivio::kAnnullata);
+        };
         if (problemi.isEmpty()) {
             FileArchivio::compattaIn(*archivio, nuovo, fase);
+            seAnnullato();
         } else {
             const FileArchivio::Ricostruzione esito =
                 FileArchivio::ricostruisci(*archivio, nuovo, fase);
+            seAnnullato();
             QString copia;
             for (int n = 1;; ++n) {
                 copia = QStringLiteral("Archivio danneggiato %1%2.mdb")
@@ -262,6 +291,13 @@ void Recupero(QWidget* parent) {
         lasciaScorrereEventi();
     } catch (const Errore& e) {
         avanzamento.chiudi();
+        if (e.numero() == FileArchivio::kAnnullata) {
+            ui().message(parent, MsgIcon::Information, titoloApplicazione(),
+                         QStringLiteral("Il recupero dei dati è stato annullato: l'archivio non "
+                                        "è stato modificato."),
+                         MsgButtons::Ok);
+            return;
+        }
         // The repair itself could not read the file: running it again would not help.
         if (illeggibile(e))
             SegnalaErrore(e.numero(),

@@ -3,16 +3,22 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimer>
+#include <algorithm>
 
 #include "core/Formato.h"
 #include "data/Connessione.h"
 #include "data/FileArchivio.h"
 #include "data/Minuscole.h"
 #include "data/Schema.h"
+#include "data/Verifica.h"
 #include "shell/MDIForm1.h"
 #include "shell/Manutenzione.h"
+#include "support/Controlli.h"
 #include "support/DatiProva.h"
 #include "support/Fixture.h"
 
@@ -49,12 +55,12 @@ QStringList fileInCartella() {
     return l;
 }
 
-// Every record of every table of a file, in key order, as one hash.
-QByteArray impronta(const QString& file) {
+// Every record of every table of a file (but one, if given), in key order, as one hash.
+QByteArray impronta(const QString& file, const QString& tranne = {}) {
     Connessione c(file);
     QCryptographicHash h(QCryptographicHash::Sha256);
     for (const Tabella& t : Schema::tabelle()) {
-        if (t.file != file) continue;
+        if (t.file != file || t.nome == tranne) continue;
         QSqlQuery q =
             c.esegui(QStringLiteral("SELECT rowid, * FROM \"%1\" ORDER BY rowid").arg(t.nome));
         while (q.next())
@@ -607,6 +613,126 @@ private slots:
                      testo.contains(QStringLiteral("- fino a %1 record della tabella Operazioni")
                                         .arg(Formato::intero(6000 - movimenti))),
                  qPrintable(testo));
+    }
+
+    // A file left by a killed run whose movements' tree sends the keys back (9932, then 25):
+    // the repair ends, keeps every record it can read and no rubbish, says how many are lost,
+    // and the program starts on the new file.
+    void recuperoConChiaviAllIndietro() {
+        const QString guasto = QFINDTESTDATA("guasti/recupero-senza-fine-Archivio.mdb");
+        Fixture::copiaInCartella(guasto, Archivio());
+        const QByteArray file = contenuto(Archivio());
+        qint64 movimentiIndice = 0;  // the keys of an index the damage did not reach
+        QByteArray altreTabelle;
+        {
+            Connessione c(Archivio());
+            movimentiIndice =
+                c.valore(
+                     QStringLiteral("SELECT count(*) FROM Operazioni INDEXED BY OperazioniData"))
+                    .toLongLong();
+            altreTabelle = impronta(Archivio(), QStringLiteral("Operazioni"));
+        }
+        QList<int> percentuali;
+        {
+            // The share done shown while it works only ever grows.
+            FileArchivio::UsoEsclusivo uso(percorso(Archivio()), true);
+            FileArchivio::ricostruisci(uso, percorso(QStringLiteral("prova.tmp")), [&](int p) {
+                percentuali << p;
+                return true;
+            });
+            QVERIFY(QFile::remove(percorso(QStringLiteral("prova.tmp"))));
+        }
+        QVERIFY(percentuali.size() >= 2);
+        QCOMPARE(percentuali.last(), 100);
+        QVERIFY(std::is_sorted(percentuali.cbegin(), percentuali.cend()));
+
+        MDIForm1 w;
+        Fixture::dialoghi().answerMessage(MsgResult::Yes);
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        w.Esegui(QStringLiteral("ID_Recupero"));
+        const QString testo = Fixture::dialoghi().lastText();
+        QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Exclamation);
+        const QString danneggiato = QStringLiteral("Archivio danneggiato 2026-12-15 103000.mdb");
+        QCOMPARE(fileInCartella(), (QStringList{danneggiato, Archivio(), FotoArchivio()}));
+        QCOMPARE(contenuto(danneggiato), file);
+
+        // The other tables whole; of the movements, one run of keys lost (the damaged page),
+        // and what was kept is movements, not rubbish read off the damaged page.
+        QCOMPARE(impronta(Archivio(), QStringLiteral("Operazioni")), altreTabelle);
+        Connessione c(Archivio());
+        QCOMPARE(c.valore(QStringLiteral("PRAGMA integrity_check")).toString(),
+                 QStringLiteral("ok"));
+        const qint64 prodotti =
+            c.valore(QStringLiteral("SELECT count(*) FROM Prodotti")).toLongLong();
+        QSqlQuery q = c.esegui(QStringLiteral("SELECT ID, Data, Tipo, Codice FROM Operazioni"));
+        QList<qint64> chiavi;
+        while (q.next()) {
+            chiavi << q.value(0).toLongLong();
+            QVERIFY(QDate::fromString(q.value(1).toString(), Qt::ISODate).isValid());
+            QVERIFY(q.value(2).toString() == QStringLiteral("Carico") ||
+                    q.value(2).toString() == QStringLiteral("Scarico"));
+            QVERIFY(q.value(3).toLongLong() >= 1 && q.value(3).toLongLong() <= prodotti);
+        }
+        const qint64 persi = movimentiIndice - chiavi.size();
+        QVERIFY(persi > 0 && persi < 100);
+        QCOMPARE(chiavi.first(), 1);
+        QCOMPARE(chiavi.last(), movimentiIndice);
+        int buchi = 0;
+        for (int i = 1; i < chiavi.size(); ++i)
+            if (chiavi.at(i) != chiavi.at(i - 1) + 1) ++buchi;
+        QCOMPARE(buchi, 1);
+        QVERIFY2(testo.contains(QStringLiteral(":\r\n- %1 record della tabella Operazioni\r\n\r\n")
+                                    .arg(Formato::intero(persi))),
+                 qPrintable(testo));
+
+        // What start-up and the check of the folder ask of the file.
+        FileArchivio::verificaSostituto(percorso(Archivio()), Archivio());
+        Schema::CreaArchivi();
+        const Verifica::Rapporto r = Verifica::verificaCartella();
+        QCOMPARE(r.prodotti, prodotti);
+        QCOMPARE(r.movimenti, chiavi.size());
+    }
+
+    // "Annulla" while the file is checked or rebuilt: the file exactly as it was, nothing
+    // half made left beside it.
+    void recuperoAnnullato_data() {
+        QTest::addColumn<QString>("fase");
+        QTest::addColumn<bool>("danneggiato");
+        QTest::newRow("controllo") << QStringLiteral("Controllo") << true;
+        QTest::newRow("ricostruzione") << QStringLiteral("Ricostruzione") << true;
+        QTest::newRow("ricostruzione di un archivio integro")
+            << QStringLiteral("Ricostruzione") << false;
+    }
+    void recuperoAnnullato() {
+        QFETCH(QString, fase);
+        QFETCH(bool, danneggiato);
+        if (danneggiato)
+            Fixture::copiaInCartella(QFINDTESTDATA("guasti/recupero-senza-fine-Archivio.mdb"),
+                                     Archivio());
+        else
+            riempi(500, true);
+        ricordaFile();
+        bool premuto = false;
+        QTimer guarda;
+        connect(&guarda, &QTimer::timeout, this, [&] {
+            for (QWidget* f : QApplication::topLevelWidgets()) {
+                auto* d = qobject_cast<QProgressDialog*>(f);
+                if (premuto || !d || !d->isVisible() || !d->labelText().startsWith(fase)) continue;
+                Controlli::trova<QPushButton>(d, "Annulla")->click();
+                premuto = true;
+            }
+        });
+        guarda.start(0);
+        MDIForm1 w;
+        Fixture::dialoghi().answerMessage(MsgResult::Yes);
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        w.Esegui(QStringLiteral("ID_Recupero"));
+        QVERIFY(premuto);
+        QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Information);
+        QCOMPARE(Fixture::dialoghi().lastText(),
+                 QStringLiteral("Il recupero dei dati è stato annullato: l'archivio non è stato "
+                                "modificato."));
+        intatti();
     }
 
     void recuperoImpossibile() {
