@@ -4,13 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 #include <cstdio>
 
 #include "core/Applicazione.h"
 #include "core/Csv.h"
 #include "core/Errori.h"
+#include "core/FileDisco.h"
 #include "data/Connessione.h"
 #include "data/Demo.h"
 #include "data/Scambio.h"
@@ -134,11 +134,7 @@ int esporta(const QString& cartella, Scambio::Elenco elenco, const QString& file
         return Riuscito;
     }
     // Written whole under a temporary name, so a failure leaves the old file as it was.
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(dati) != dati.size() || !out.commit())
-        return errore(
-            QStringLiteral("impossibile scrivere il file %1: %2").arg(file, out.errorString()),
-            Fallito);
+    FileDisco::scriviIntero(file, dati);
     // A note may hold line ends: the records are counted as a spreadsheet reads them.
     const qsizetype righe = Csv::leggi(dati).size() - 1;
     scrivi(QStringLiteral("Esportati %1 record di %2 in %3.")
@@ -151,16 +147,15 @@ int importa(const QString& cartella, Scambio::Elenco elenco, const QString& file
     if (!cartellaConArchivi(cartella))
         return errore(QStringLiteral("in %1 non c'è l'archivio Archivio.mdb").arg(cartella),
                       Fallito);
-    QFile in;
-    if (file == QStringLiteral("-"))
-        in.open(stdin, QIODevice::ReadOnly);
-    else
-        in.setFileName(file);
-    if (!in.isOpen() && !in.open(QIODevice::ReadOnly))
-        return errore(
-            QStringLiteral("impossibile leggere il file %1: %2").arg(file, in.errorString()),
-            Fallito);
-    const QByteArray dati = in.readAll();
+    QByteArray dati;
+    if (file == QStringLiteral("-")) {
+        QFile in;
+        if (!in.open(stdin, QIODevice::ReadOnly))
+            return errore(QStringLiteral("impossibile leggere dall'ingresso standard"), Fallito);
+        dati = in.readAll();
+    } else {
+        dati = FileDisco::leggiIntero(file);
+    }
     Connessione c(Archivio());
     Schema::Aggiorna(c);
     Scambio::Esito e;

@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 
+#include "core/FileDisco.h"
 #include "data/Connessione.h"
 #include "data/Minuscole.h"
 #include "data/Motore.h"
@@ -227,10 +228,10 @@ void sostituisci(const QString& nuovo, const QString& percorso) {
     std::filesystem::rename(QFile::encodeName(nuovo).toStdString(),
                             QFile::encodeName(percorso).toStdString(), ec);
     if (ec)
-        throw Errore(
-            NumeroErrore::AccessoPercorso,
-            QStringLiteral("Impossibile sostituire '%1' con '%2': %3")
-                .arg(nome(percorso), nome(nuovo), QString::fromLocal8Bit(ec.message().c_str())));
+        throw Errore(NumeroErrore::AccessoPercorso,
+                     QStringLiteral("Impossibile sostituire '%1' con '%2': %3")
+                         .arg(nome(percorso), nome(nuovo),
+                              FileDisco::motivo(ec.value(), percorso, FileDisco::Uso::Scrittura)));
     sincronizzaCartella(percorso);
 }
 

@@ -13,8 +13,8 @@ namespace Verifica {
 
 namespace {
 
-// The engine's check of the whole file; its findings are reported as they are, under the
-// file's name.
+// The engine's check of the whole file. Its findings are in the engine's own English and
+// its own terms (pages, cells): the report says what they mean and what to do.
 void controllaFile(const Connessione& c, const QString& file, Rapporto& r) {
     try {
         const QStringList mancanti = Schema::tabelleMancanti(Motore::maniglia(c), c.percorso());
@@ -24,8 +24,14 @@ void controllaFile(const Connessione& c, const QString& file, Rapporto& r) {
         QStringList trovati;
         while (q.next()) trovati << q.value(0).toString();
         if (trovati != QStringList{QStringLiteral("ok")})
-            for (const QString& t : std::as_const(trovati))
-                r.differenze << QStringLiteral("%1: file danneggiato (%2)").arg(file, t);
+            r.differenze << QStringLiteral(
+                                "%1: file danneggiato (il controllo dell'archivio ha trovato "
+                                "errori). %2")
+                                .arg(file, file.compare(Archivio(), Qt::CaseInsensitive) == 0
+                                               ? QStringLiteral("Eseguire «Recupero Dati in "
+                                                                "Archivio» dal programma")
+                                               : QStringLiteral("Ripristinarlo da una copia di "
+                                                                "sicurezza"));
         const int versione = c.valore(QStringLiteral("PRAGMA user_version")).toInt();
         if (versione < Schema::kVersione)
             r.note << QStringLiteral("%1: versione %2, sarà aggiornata all'avvio del programma")

@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include "core/Csv.h"
 #include "core/Errori.h"
+#include "core/FileDisco.h"
 #include "core/Interaction.h"
 #include "data/Connessione.h"
 #include "widgets/Comandi.h"
@@ -58,10 +58,7 @@ void Esporta(QWidget* parent, Scambio::Elenco elenco) {
             dati = Scambio::esporta(c, elenco);
         }
         // Written whole under a temporary name: a failure leaves the old file as it was.
-        QSaveFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(dati) != dati.size() || !out.commit())
-            throw Errore(NumeroErrore::ErroreIO,
-                         QStringLiteral("Impossibile scrivere il file %1").arg(file));
+        FileDisco::scriviIntero(file, dati);
         messaggio(QStringLiteral("Esportati %1 record in %2")
                       .arg(Csv::leggi(dati).size() - 1)
                       .arg(QDir::toNativeSeparators(file)),
@@ -77,11 +74,7 @@ void Importa(QWidget* parent, Scambio::Elenco elenco) {
                       cartellaDocumenti(), filtri(), 0);
     if (file.isEmpty()) return;
     try {
-        QFile in(file);
-        if (!in.open(QIODevice::ReadOnly))
-            throw Errore(NumeroErrore::FileNonTrovato,
-                         QStringLiteral("Impossibile leggere il file %1").arg(file));
-        const QByteArray dati = in.readAll();
+        const QByteArray dati = FileDisco::leggiIntero(file);
         Connessione c(Archivio());
         Scambio::Esito e;
         try {

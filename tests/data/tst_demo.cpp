@@ -1,6 +1,8 @@
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -203,6 +205,97 @@ private slots:
         QCOMPARE(diversa.codice, 1);
         QVERIFY2(diversa.uscita.contains(u"DIFFERENZA: Prodotto 00001"_qs),
                  qPrintable(diversa.uscita));
+    }
+
+    // A file that cannot be written or read: the reason in Italian, never the system's
+    // English, and a file already there left as it was.
+    void fileDaScrivereODaLeggere_data() {
+        QTest::addColumn<QString>("comando");
+        QTest::addColumn<QString>("file");  // under the test's folder
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("esporta in una cartella che non esiste")
+            << u"esporta"_qs << u"manca/prodotti.csv"_qs << u"la cartella %1/manca non esiste"_qs;
+        QTest::newRow("esporta su una cartella")
+            << u"esporta"_qs << u"cartella"_qs << u"è una cartella, non un file"_qs;
+        QTest::newRow("importa un file che non esiste")
+            << u"importa"_qs << u"manca.csv"_qs << u"il file non esiste"_qs;
+        QTest::newRow("importa una cartella")
+            << u"importa"_qs << u"cartella"_qs << u"è una cartella, non un file"_qs;
+    }
+    void fileDaScrivereODaLeggere() {
+        QFETCH(QString, comando);
+        QFETCH(QString, file);
+        QFETCH(QString, motivo);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(u"cartella"_qs));
+        const Esito e = esegui({comando, Fixture::cartella(), u"prodotti"_qs, dir.filePath(file)});
+        QCOMPARE(e.codice, 3);
+        QVERIFY2(
+            e.uscita.contains(QStringLiteral("Impossibile %1 il file %2: %3")
+                                  .arg(comando == u"esporta"_qs ? u"scrivere"_qs : u"leggere"_qs,
+                                       dir.filePath(file), motivo.arg(dir.path()))),
+            qPrintable(e.uscita));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{u"cartella"_qs});
+    }
+
+    // A disk that is full or read-only, made for the test (a small file system in memory,
+    // where the machine allows mounting one).
+    void discoPienoOInSolaLettura_data() {
+        QTest::addColumn<QString>("opzioni");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("pieno") << u"size=64k"_qs << u"il disco è pieno"_qs;
+        QTest::newRow("in sola lettura") << u"size=64k,ro"_qs << u"il disco è in sola lettura"_qs;
+    }
+    void discoPienoOInSolaLettura() {
+        QFETCH(QString, opzioni);
+        QFETCH(QString, motivo);
+        QTemporaryDir dir;
+        const QString disco = dir.filePath(u"disco"_qs);
+        QVERIFY(QDir().mkpath(disco));
+        const auto monta = [&](const QString& o) {
+            return QProcess::execute(u"mount"_qs,
+                                     {u"-t"_qs, u"tmpfs"_qs, u"-o"_qs, o, u"tmpfs"_qs, disco}) == 0;
+        };
+        if (!monta(u"size=64k"_qs)) QSKIP("non si può montare un file system di prova");
+        const auto smonta = qScopeGuard([&] { QProcess::execute(u"umount"_qs, {disco}); });
+        const QString csv = disco + u"/prodotti.csv"_qs;
+        {
+            QFile vecchio(csv);
+            QVERIFY(vecchio.open(QIODevice::WriteOnly));
+            vecchio.write("codice;prodotto\n");
+        }
+        if (opzioni.contains(u"ro"_qs))
+            QCOMPARE(QProcess::execute(u"mount"_qs, {u"-o"_qs, u"remount,ro"_qs, disco}), 0);
+        const Esito e = esegui({u"esporta"_qs, Fixture::cartella(), u"prodotti"_qs, csv});
+        QCOMPARE(e.codice, 3);
+        QVERIFY2(e.uscita.contains(
+                     QStringLiteral("Impossibile scrivere il file %1: %2").arg(csv, motivo)),
+                 qPrintable(e.uscita));
+        QFile vecchio(csv);
+        QVERIFY(vecchio.open(QIODevice::ReadOnly));
+        QCOMPARE(vecchio.readAll(), QByteArray("codice;prodotto\n"));
+        QCOMPARE(QDir(disco).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{u"prodotti.csv"_qs});
+    }
+
+    // The engine's findings on a damaged file are its own English: the report says what
+    // they mean and what to do.
+    void verificaDiUnArchivioDanneggiato() {
+        ripristina();
+        c.reset();
+        {
+            QFile f(fileProgramma(Archivio()));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek(f.size() / 2);
+            f.write(QByteArray(3 * 4096, '\x5A'));
+        }
+        const Verifica::Rapporto r = Verifica::verificaCartella();
+        QCOMPARE(r.differenze,
+                 QStringList{u"Archivio.mdb: file danneggiato (il controllo dell'archivio ha "
+                             u"trovato errori). Eseguire «Recupero Dati in Archivio» dal "
+                             u"programma"_qs});
+        ripristina();
     }
 };
 

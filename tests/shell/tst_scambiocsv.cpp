@@ -83,6 +83,18 @@ private slots:
         ScambioCsv::Esporta(nullptr, Elenco::Prodotti);
     }
 
+    // A file that cannot be written: why, in Italian.
+    void esportaDoveNonSiPuo() {
+        const QString file = dir.filePath(u"manca/prodotti.csv"_qs);
+        Fixture::dialoghi().answerSaveFile(file);
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        ScambioCsv::Esporta(nullptr, Elenco::Prodotti);
+        QCOMPARE(domanda(0).icon, MsgIcon::Error);
+        QVERIFY2(domanda(0).text.contains(u"Impossibile scrivere il file %1: la cartella %2 non "
+                                          "esiste"_qs.arg(file, dir.filePath(u"manca"_qs))),
+                 qPrintable(domanda(0).text));
+    }
+
     // The counts before the question; No writes nothing, Yes writes it all.
     void importa() {
         const QString file = scriviFile("p.csv",
