@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QString>
-#include <optional>
+#include <QVector>
 
 class Connessione;
 
-// Statements on the municipality list (table Comuni of the archive), read only: the fiscal
-// code calculator looks the municipality of birth up as its name is typed.
+// The municipality list (table Comuni of the archive), read only: the fiscal code calculator
+// looks the municipality of birth up as its name is typed.
 namespace Comuni {
 
 struct Comune {
@@ -15,11 +15,30 @@ struct Comune {
     QString codice;     // COMU_COD, as it enters the fiscal code
 };
 
-// Makes sure the list can be read; throws Errore when the table is missing or unreadable.
-void verifica(const Connessione& c);
+// A name as the look-up compares it: capitals without accents ("Forlì" is FORLI).
+QString chiave(const QString& testo);
+// The name begins with the text, accents and case aside.
+bool iniziaCon(const QString& nome, const QString& testo);
 
-// The first municipality whose name comes at or after the text in name order (the index
-// COMUNI2L), without regard to case; nullopt past the end of the list. Throws Errore.
-std::optional<Comune> primoDa(const Connessione& c, const QString& testo);
+// The whole list, read once, in the order of its names with accents and case aside: so a
+// name typed without its accent finds the accented one, and a whole name comes before the
+// longer names it begins ("FORLI" finds FORLÌ before FORLIMPOPOLI).
+class Elenco {
+public:
+    // Throws Errore when the table is missing or unreadable.
+    static Elenco leggi(const Connessione& c);
+
+    // The first municipality whose name comes at or after the text in that order; nullptr
+    // past the end of the list.
+    const Comune* primoDa(const QString& testo) const;
+    qsizetype size() const { return voci_.size(); }
+
+private:
+    struct Voce {
+        QString chiave;
+        Comune comune;
+    };
+    QVector<Voce> voci_;
+};
 
 }  // namespace Comuni

@@ -13,7 +13,6 @@
 #include "core/Errori.h"
 #include "core/Formato.h"
 #include "core/Interaction.h"
-#include "data/Comuni.h"
 #include "data/Connessione.h"
 
 namespace {
@@ -246,16 +245,17 @@ void CodiceFiscale::impostaNominativo(const QString& cognome, const QString& nom
 
 void CodiceFiscale::apriComuni() {
     try {
-        archivio_ = std::make_unique<Connessione>(Archivio());
-        Comuni::verifica(*archivio_);
+        const Connessione archivio(Archivio());
+        comuni_ = Comuni::Elenco::leggi(archivio);
     } catch (const Errore& e) {
-        archivio_.reset();
+        comuni_.reset();
         fasMsg(e, this);
     }
 }
 
 bool CodiceFiscale::eventFilter(QObject* oggetto, QEvent* evento) {
-    if (oggetto == comune_ && evento->type() == QEvent::KeyRelease)
+    if (oggetto == comune_ && evento->type() == QEvent::KeyRelease &&
+        comune_->text() != comuneVisto_)
         comuneDigitato();
     else if (oggetto == data_ && evento->type() == QEvent::FocusOut) {
         // Only a move to another control counts, not another window coming in front.
@@ -273,22 +273,20 @@ void CodiceFiscale::coloraTesto(QLineEdit* box, const QColor& colore) {
 
 void CodiceFiscale::comuneDigitato() {
     const QString testo = comune_->text().trimmed();
+    comuneVisto_ = comune_->text();
     if (testo.isEmpty()) {
         comunePrecedente_ = testo;
         return;
     }
-    std::optional<Comuni::Comune> trovato;
-    try {
-        if (!archivio_)
-            throw Errore(NumeroErrore::OggettoNonImpostato,
-                         DescrizioneErrore(NumeroErrore::OggettoNonImpostato));
-        trovato = Comuni::primoDa(*archivio_, testo);
-    } catch (const Errore& e) {
+    if (!comuni_) {
         comunePrecedente_ = testo;
-        fasMsg(e, this);
+        fasMsg(Errore(NumeroErrore::OggettoNonImpostato,
+                      DescrizioneErrore(NumeroErrore::OggettoNonImpostato)),
+               this);
         return;
     }
-    if (trovato && trovato->nome.startsWith(testo, Qt::CaseInsensitive)) {
+    const Comuni::Comune* trovato = comuni_->primoDa(testo);
+    if (trovato && Comuni::iniziaCon(trovato->nome, testo)) {
         if (testo.size() > comunePrecedente_.size()) {
             comune_->setText(trovato->nome);
             comune_->setSelection(static_cast<int>(testo.size()),
@@ -307,6 +305,7 @@ void CodiceFiscale::comuneDigitato() {
         coloraTesto(comune_, kRossoScuro);
     }
     comunePrecedente_ = testo;
+    comuneVisto_ = comune_->text();
 }
 
 void CodiceFiscale::dataLasciata() {
@@ -319,6 +318,8 @@ void CodiceFiscale::dataLasciata() {
 }
 
 void CodiceFiscale::elabora() {
+    // A code refused now must not stand for the data now typed, nor be offered on leaving.
+    risultato_->clear();
     const QDate nascita = Formato::leggiData(data_->text());
     if (!nascita.isValid()) {
         messaggio(QStringLiteral("La data di nascita non e' valida."), MsgIcon::None,
@@ -340,7 +341,6 @@ void CodiceFiscale::elabora() {
 }
 
 void CodiceFiscale::uscita() {
-    archivio_.reset();
     if (!risultato_->text().isEmpty() &&
         messaggio(QStringLiteral("Si vuole inserire il codice fiscale elaborato come dato "
                                  "dell'incaricato ?"),

@@ -3,9 +3,10 @@
 #include <QDate>
 #include <QDialog>
 #include <QString>
-#include <memory>
+#include <optional>
 
-class Connessione;
+#include "data/Comuni.h"
+
 class QComboBox;
 class QLineEdit;
 
@@ -35,15 +36,15 @@ protected:
 
 private:
     void apriComuni();
-    // On every key release in the municipality box: completes the name typed forward and
-    // shows its province and code, or says once that no municipality starts so.
+    // On a key release that changed the municipality box: completes the name typed forward
+    // and shows its province and code, or says once that no municipality starts so.
     void comuneDigitato();
     void dataLasciata();
     void elabora();
     void uscita();
     static void coloraTesto(QLineEdit* box, const QColor& colore);
 
-    std::unique_ptr<Connessione> archivio_;
+    std::optional<Comuni::Elenco> comuni_;
     QLineEdit* risultato_;
     QLineEdit* cognome_;
     QLineEdit* nomi_;
@@ -53,5 +54,8 @@ private:
     QLineEdit* provincia_;
     QLineEdit* codiceComune_;
     QString comunePrecedente_;  // the trimmed text after the previous key release
+    // The box's text as the last look-up left it: a key that changes nothing (Shift, an
+    // arrow, a key let go after the next was typed) looks nothing up again.
+    QString comuneVisto_;
     QString daScrivere_;
 };

@@ -75,16 +75,38 @@ class TestCodiceFiscale : public QObject {
             QTest::qFail("finestra non attiva", __FILE__, __LINE__);
         return w;
     }
+    enum class Battitura {
+        Semplice,     // each key let go before the next
+        ConShift,     // capitals typed holding Shift, let go after the letter
+        Sovrapposta,  // each key let go only once the next is down, as fast typists do
+    };
     // Types into the municipality box key by key, as a person does.
-    static void scrivi(QWidget* w, const QString& testo) {
+    static void scrivi(QWidget* w, const QString& testo,
+                       Battitura battitura = Battitura::Semplice) {
         QLineEdit* comune = box(w, "Comune");
         comune->setFocus();
+        const auto tasto = [&](QTest::KeyAction azione, QChar c, Qt::KeyboardModifiers mod) {
+            QTest::sendKeyEvent(azione, comune, Qt::Key_unknown, QString(c), mod);
+        };
         // Key by key with its text, accented letters too.
+        QChar giu;
         for (const QChar c : testo) {
-            QTest::sendKeyEvent(QTest::Press, comune, Qt::Key_unknown, QString(c), Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, comune, Qt::Key_unknown, QString(c),
-                                Qt::NoModifier);
+            const bool shift = battitura == Battitura::ConShift && c.isUpper();
+            if (shift)
+                QTest::sendKeyEvent(QTest::Press, comune, Qt::Key_Shift, QString(),
+                                    Qt::ShiftModifier);
+            tasto(QTest::Press, c, shift ? Qt::ShiftModifier : Qt::NoModifier);
+            if (battitura == Battitura::Sovrapposta) {
+                if (!giu.isNull()) tasto(QTest::Release, giu, Qt::NoModifier);
+                giu = c;
+                continue;
+            }
+            tasto(QTest::Release, c, shift ? Qt::ShiftModifier : Qt::NoModifier);
+            if (shift)
+                QTest::sendKeyEvent(QTest::Release, comune, Qt::Key_Shift, QString(),
+                                    Qt::NoModifier);
         }
+        if (!giu.isNull()) tasto(QTest::Release, giu, Qt::NoModifier);
     }
 
 private slots:
@@ -318,6 +340,45 @@ private slots:
         QVERIFY(Fixture::dialoghi().asked().isEmpty());
     }
 
+    // However the keys go down and up, a name typed in full is the name; a name typed without
+    // its accent is the accented one, before the longer names it begins; the accents of the
+    // typed text count for nothing.
+    void comuneScritto_data() {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<int>("battitura");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("codice");
+        const auto riga = [](const char* caso, const char* testo, Battitura b, const char* nome,
+                             const char* codice) {
+            QTest::newRow(caso) << QString::fromUtf8(testo) << int(b) << QString::fromUtf8(nome)
+                                << QString::fromLatin1(codice);
+        };
+        riga("Shift sulla maiuscola", "Roma", Battitura::ConShift, "ROMA", "H501");
+        riga("tutto con Shift", "ROMA", Battitura::ConShift, "ROMA", "H501");
+        riga("tasti sovrapposti", "roma", Battitura::Sovrapposta, "ROMA", "H501");
+        riga("Shift e accento", "Forlì", Battitura::ConShift, "FORLÌ", "D704");
+        riga("senza accento", "forli", Battitura::Semplice, "FORLÌ", "D704");
+        riga("senza accento, più lungo", "forlimpopoli", Battitura::Semplice, "FORLIMPOPOLI",
+             "D705");
+        riga("accento dopo il nome intero", "forli del sannio", Battitura::Semplice,
+             "FORLÌ DEL SANNIO", "D703");
+        riga("con l'accento", "cantù", Battitura::Semplice, "CANTÙ", "B639");
+        riga("accento sbagliato", "càntu", Battitura::Semplice, "CANTÙ", "B639");
+        riga("apostrofo", "Sant'Agapito", Battitura::ConShift, "SANT'AGAPITO", "I189");
+    }
+    void comuneScritto() {
+        QFETCH(QString, testo);
+        QFETCH(int, battitura);
+        QFETCH(QString, nome);
+        QFETCH(QString, codice);
+        auto w = finestra();
+        scrivi(w.get(), testo, Battitura(battitura));
+        QCOMPARE(box(w.get(), "Comune")->text(), nome);
+        QCOMPARE(box(w.get(), "CodiceComune")->text(), codice);
+        QCOMPARE(coloreTesto(box(w.get(), "Comune")), kNero);
+        QVERIFY(Fixture::dialoghi().asked().isEmpty());
+    }
+
     // Out of the list the message comes once for each excursion, the text turns dark red
     // and both code boxes say "?".
     void comuneNonInElenco() {
@@ -454,6 +515,27 @@ private slots:
         QVERIFY2(Fixture::dialoghi().lastText().startsWith(messaggio),
                  qPrintable(Fixture::dialoghi().lastText()));
         QVERIFY(box(w.get(), "Risultato")->text().isEmpty());
+    }
+
+    // A code computed earlier goes when the next "Elabora" is refused: it is neither shown
+    // beside the changed data nor offered to the supplier on leaving.
+    void codiceVecchioTolto() {
+        auto w = finestra();
+        w->impostaNominativo(QStringLiteral("Rossi"), QStringLiteral("Mario"));
+        box(w.get(), "DataNascita")->setText(QStringLiteral("01/01/1990"));
+        scrivi(w.get(), QStringLiteral("roma"));
+        pulsante(w.get(), "Elabora")->click();
+        QVERIFY(!box(w.get(), "Risultato")->text().isEmpty());
+        box(w.get(), "DataNascita")->setText(QStringLiteral("31/02/1990"));
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        pulsante(w.get(), "Elabora")->click();
+        QCOMPARE(Fixture::dialoghi().lastText(),
+                 QStringLiteral("La data di nascita non e' valida."));
+        QVERIFY(box(w.get(), "Risultato")->text().isEmpty());
+        Fixture::dialoghi().clear();
+        pulsante(w.get(), "Uscita")->click();
+        QVERIFY(Fixture::dialoghi().asked().isEmpty());
+        QVERIFY(w->codiceDaScrivere().isEmpty());
     }
 
     // Without the archive the window says why and goes on; every look-up says it again.
