@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -95,8 +96,14 @@ void ElenchiAzienda::applicaLarghezze() {
     for (int i = 0; i < griglie_.size(); ++i) {
         QTableView* g = griglie_.at(i);
         if (kElenchi[i].elenco == Azienda::Elenco::Scadenze) {
-            g->setColumnWidth(0, twip(1200));
-            g->setColumnWidth(1, twip(5200));
+            // The date whole, in whatever font and scale; the description takes the rest of
+            // the grid. Wider than the grid, it would scroll the dates half out of view as
+            // soon as a description is clicked.
+            const int margine = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g);
+            const int perData =
+                g->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 2 * margine + 6;
+            g->setColumnWidth(0, qMax(twip(1200), perData));
+            g->horizontalHeader()->setStretchLastSection(true);
         } else {
             g->setColumnWidth(0, twip(6800));
         }

@@ -140,7 +140,52 @@ private slots:
         QTRY_VERIFY(w->isActiveWindow());
         QCOMPARE(categorie->columnWidth(0), twip(6800));
         QCOMPARE(scadenze->columnWidth(0), twip(1200));
-        QCOMPARE(scadenze->columnWidth(1), twip(5200));
+        QCOMPARE(scadenze->columnWidth(0) + scadenze->columnWidth(1),
+                 scadenze->viewport()->width());
+    }
+
+    // Every date shows whole, in a large font too, and stays in view when a description is
+    // clicked: the description has the rest of the grid and no more.
+    void dateScadenzeIntere_data() {
+        QTest::addColumn<int>("punti");
+        QTest::newRow("carattere del sistema") << 0;
+        QTest::newRow("carattere grande") << 20;
+    }
+    void dateScadenzeIntere() {
+        QFETCH(int, punti);
+        c->esegui(QStringLiteral("DELETE FROM Scadenze"));
+        c->esegui(
+            QStringLiteral("INSERT INTO Scadenze (Data, Descrizione) VALUES "
+                           "('2026-12-15', 'Pagamento fattura Calzaturificio Rossi Srl, "
+                           "seconda rata del campionario invernale'), "
+                           "('2026-12-28', 'Versamento IVA')"));
+        AAAzienda w;
+        w.resize(1024, 768);
+        auto* scadenze = trova<QTableView>(&w, "ElencoScadenze");
+        if (punti) {
+            QFont f = scadenze->font();
+            f.setPointSize(punti);
+            scadenze->setFont(f);
+        }
+        w.show();
+        w.activateWindow();
+        QTRY_VERIFY(w.isActiveWindow());
+        const QModelIndex descrizione = scadenze->model()->index(0, 1);
+        QTest::mouseClick(scadenze->viewport(), Qt::LeftButton, {},
+                          scadenze->visualRect(descrizione).center());
+        QCOMPARE(scadenze->currentIndex(), descrizione);
+        // A click brings its cell into view only once a double click can no longer come.
+        QTest::qWait(QApplication::doubleClickInterval() + 200);
+        QCOMPARE(scadenze->columnViewportPosition(0), 0);
+        QCOMPARE(scadenze->columnWidth(0) + scadenze->columnWidth(1),
+                 scadenze->viewport()->width());
+        for (int r = 0; r < 2; ++r) {
+            const QString data = scadenze->model()->index(r, 0).data().toString();
+            QVERIFY(data.endsWith(QStringLiteral("/12/2026")));
+            QVERIFY2(
+                scadenze->fontMetrics().horizontalAdvance(data) + 4 <= scadenze->columnWidth(0),
+                qPrintable(data));
+        }
     }
 
     void protezioneGovernaCampiEElenchi() {
