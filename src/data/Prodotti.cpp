@@ -67,9 +67,10 @@ std::optional<DatiProdotto> prodottoPerCodiceFornitore(const Connessione& archiv
 
 ListeProdotto listeProdotto(const Connessione& a) {
     ListeProdotto l;
-    l.categorie = lista(a, QStringLiteral("SELECT Categoria FROM CAT ORDER BY rowid"));
-    l.destinazioni = lista(a, QStringLiteral("SELECT Destinazione FROM DES ORDER BY rowid"));
-    l.marche = lista(a, QStringLiteral("SELECT Marchio FROM MAR ORDER BY rowid"));
+    // The fields compare without regard to case, so these orders are alphabetical.
+    l.categorie = lista(a, QStringLiteral("SELECT Categoria FROM CAT ORDER BY Categoria"));
+    l.destinazioni = lista(a, QStringLiteral("SELECT Destinazione FROM DES ORDER BY Destinazione"));
+    l.marche = lista(a, QStringLiteral("SELECT Marchio FROM MAR ORDER BY Marchio"));
     l.colori = lista(a, QStringLiteral("SELECT Colore FROM COL ORDER BY Colore"));
     l.taglie = lista(a, QStringLiteral("SELECT Taglia FROM TAG ORDER BY Taglia"));
     l.stagioni = lista(a, QStringLiteral("SELECT Stagione FROM Stagione ORDER BY rowid"));

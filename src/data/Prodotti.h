@@ -33,7 +33,7 @@ std::optional<DatiProdotto> prodottoPerCodiceFornitore(const Connessione& archiv
                                                        const QString& codice);
 
 // The values the product card offers in its six lists, each in the order the shop expects:
-// categories, destinations, brands and seasons as stored, colours and sizes sorted.
+// seasons as stored, the others in alphabetical order without regard to case.
 struct ListeProdotto {
     QStringList categorie;
     QStringList destinazioni;

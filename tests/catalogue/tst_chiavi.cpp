@@ -619,9 +619,11 @@ private slots:
         auto* colori = trova<QComboBox>(scheda, QStringLiteral("colore"));
         QCOMPARE(colori->itemText(0), QStringLiteral("Arancione"));  // ordered by colour
         auto* categorie = trova<QComboBox>(scheda, QStringLiteral("categoria"));
-        QCOMPARE(categorie->itemText(0), QStringLiteral("Abito"));  // stored order
-        QCOMPARE(categorie->itemText(1), QStringLiteral("Borsa"));
-        QCOMPARE(categorie->itemText(categorie->count() - 1), QStringLiteral("Accessorio"));
+        QCOMPARE(categorie->itemText(0), QStringLiteral("Abito"));  // alphabetical
+        QCOMPARE(categorie->itemText(1), QStringLiteral("Accessorio"));
+        auto* destinazioni = trova<QComboBox>(scheda, QStringLiteral("destinazione"));
+        QCOMPARE(destinazioni->itemText(0), QStringLiteral("Bambina"));
+        QCOMPARE(destinazioni->itemText(destinazioni->count() - 1), QStringLiteral("Uomo"));
         auto* stagioni = trova<QComboBox>(scheda, QStringLiteral("stagione"));
         QCOMPARE(stagioni->count(), 3);
         QCOMPARE(casella(scheda, "prodotto")->maxLength(), 100);
@@ -1013,13 +1015,22 @@ private slots:
     }
 
     // The colour and size lists sort without regard to case, accented letters included.
+    // Values added to the lookup lists after the shipped ones, in any case, take their place
+    // in alphabetical order without regard to case.
     void listeSenzaMaiuscole() {
-        for (const char* colore : {"antracite", "écru", "ÉCRU SCURO", "zaffiro"})
-            c->esegui(QStringLiteral("INSERT INTO COL VALUES (?)"), {QString::fromUtf8(colore)});
-        for (const char* taglia : {"m/l", "s/m"})
-            c->esegui(QStringLiteral("INSERT INTO TAG VALUES (?)"), {QString::fromUtf8(taglia)});
+        const auto aggiungi = [&](const char* tabella, std::initializer_list<const char*> voci) {
+            for (const char* voce : voci)
+                c->esegui(QStringLiteral("INSERT INTO %1 VALUES (?)").arg(QLatin1String(tabella)),
+                          {QString::fromUtf8(voce)});
+        };
+        aggiungi("COL", {"antracite", "écru", "ÉCRU SCURO", "zaffiro"});
+        aggiungi("TAG", {"m/l", "s/m"});
+        aggiungi("CAT", {"zoccolo", "anfibio", "Borsone"});
+        aggiungi("DES", {"adulto", "Ragazzo"});
+        aggiungi("MAR", {"Zeta Calzature", "alba", "Mocassini & Co"});
         Chiavi* scheda = apri();
-        for (const char* nome : {"colore", "numerodimarticolo"}) {
+        for (const char* nome :
+             {"colore", "numerodimarticolo", "categoria", "destinazione", "marca"}) {
             auto* lista = trova<QComboBox>(scheda, QString::fromLatin1(nome));
             QStringList voci;
             for (int i = 0; i < lista->count(); ++i) voci << lista->itemText(i);
@@ -1027,8 +1038,11 @@ private slots:
             std::stable_sort(attese.begin(), attese.end(), [](const QString& a, const QString& b) {
                 return a.toLower().toUcs4() < b.toLower().toUcs4();
             });
-            QCOMPARE(voci, attese);
+            QVERIFY2(voci == attese, nome);
         }
+        auto* marche = trova<QComboBox>(scheda, QStringLiteral("marca"));
+        QCOMPARE(marche->itemText(0), QStringLiteral("alba"));
+        QCOMPARE(marche->itemText(marche->count() - 1), QStringLiteral("Zeta Calzature"));
         auto* colori = trova<QComboBox>(scheda, QStringLiteral("colore"));
         QCOMPARE(colori->itemText(0), QStringLiteral("antracite"));
         QCOMPARE(colori->itemText(colori->count() - 1), QStringLiteral("ÉCRU SCURO"));
