@@ -59,6 +59,7 @@ void ListaFornitori::mostraIn(const QRect& geometria) {
     setGeometry(geometria);
     show();
     raise();
+    adattaColonne();
     const qint64 chiave = fornitori_.chiave();
     for (int r = 0; r < modello_->totale(); ++r) {
         if (modello_->chiave(r) != chiave) continue;
@@ -67,4 +68,18 @@ void ListaFornitori::mostraIn(const QRect& geometria) {
         break;
     }
     griglia_->setFocus();
+}
+
+void ListaFornitori::resizeEvent(QResizeEvent* evento) {
+    QFrame::resizeEvent(evento);
+    if (isVisible()) adattaColonne();
+}
+
+void ListaFornitori::adattaColonne() {
+    griglia_->resizeColumnsToContents();
+    int occupata = 0;
+    for (int c = 0; c < modello_->columnCount(); ++c)
+        if (!griglia_->isColumnHidden(c)) occupata += griglia_->columnWidth(c);
+    const int avanza = griglia_->viewport()->width() - occupata;
+    if (avanza > 0) griglia_->setColumnWidth(0, griglia_->columnWidth(0) + avanza);
 }

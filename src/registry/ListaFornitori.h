@@ -23,7 +23,13 @@ signals:
     // The user chose another row: another supplier is current.
     void sceltoFornitore();
 
+protected:
+    void resizeEvent(QResizeEvent* evento) override;
+
 private:
+    // Each column as wide as what it shows; the width left over goes to the name.
+    void adattaColonne();
+
     RecordSet& fornitori_;
     QTableView* griglia_ = nullptr;
     ModelloFinestra* modello_ = nullptr;

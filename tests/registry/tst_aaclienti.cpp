@@ -397,6 +397,35 @@ private slots:
         QCOMPARE(testo(*w, "Cognome"), QStringLiteral("Bianchi"));
     }
 
+    // Long names alike in their first word show whole, and the grid has no empty width.
+    void listaNomiInteri() {
+        svuota();
+        for (const char* cognome :
+             {"Calzaturificio Rossi Srl", "Calzaturificio Rossi e Figli Snc",
+              "Calzaturificio Marchigiano Artigiano", "Calzaturificio Bianchi"})
+            fornitore(QString::fromLatin1(cognome));
+        auto w = apri();
+        w->resize(1024, 700);
+        comando(*w, "ID_Lista");
+        auto* griglia = trova<QTableView>(w.get(), "GrigliaFornitori");
+        int occupata = 0;
+        for (int col = 0; col < griglia->model()->columnCount(); ++col)
+            if (!griglia->isColumnHidden(col)) occupata += griglia->columnWidth(col);
+        QCOMPARE(occupata, griglia->viewport()->width());
+        for (int r = 0; r < 4; ++r) {
+            const QString nome = griglia->model()->index(r, 0).data().toString();
+            QVERIFY2(griglia->fontMetrics().horizontalAdvance(nome) + 4 <= griglia->columnWidth(0),
+                     qPrintable(nome));
+        }
+        // Made narrower, the window's list still fills it.
+        w->resize(900, 700);
+        occupata = 0;
+        for (int col = 0; col < griglia->model()->columnCount(); ++col)
+            if (!griglia->isColumnHidden(col)) occupata += griglia->columnWidth(col);
+        QCOMPARE(occupata, griglia->viewport()->width());
+        comando(*w, "ID_Lista");
+    }
+
     void chiamataSenzaNumero() {
         svuota();
         fornitore(QStringLiteral("Muto"), QString());
