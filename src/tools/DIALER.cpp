@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QSerialPort>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/Applicazione.h"
 #include "core/Impostazioni.h"
@@ -42,6 +43,47 @@ void colora(QLabel* l, const QColor& colore) {
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, colore);
     l->setPalette(p);
+}
+
+// A number as a supplier's record holds it, split into what a modem dials (digits, "+", "*",
+// "#", the pause "," and the waits "W" and "P") and what it does not. A letter, a blank or a
+// "-" sent in the dial command would make the modem refuse it or dial something else, and a
+// ";" or a line end would end the command there and let the rest reach the modem as commands
+// of its own.
+struct Composizione {
+    QString numero;
+    QString tralasciati;  // "spazi" and each other character left out, quoted
+};
+
+Composizione composizione(const QString& testo) {
+    static const QString kComponibili = QStringLiteral("0123456789+*#,WP");
+    Composizione c;
+    bool spazi = false;
+    QStringList altri;
+    for (const QChar ch : testo) {
+        if (kComponibili.contains(ch)) {
+            c.numero += ch;
+        } else if (ch.isSpace()) {
+            spazi = true;
+        } else {
+            const QString segno = ch.category() == QChar::Other_Control
+                                      ? QStringLiteral("caratteri di controllo")
+                                      : u'"' + QString(ch) + u'"';
+            if (!altri.contains(segno)) altri << segno;
+        }
+    }
+    if (spazi) altri.prepend(QStringLiteral("spazi"));
+    if (altri.size() > 1) {
+        const QString ultimo = altri.takeLast();
+        c.tralasciati = altri.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultimo;
+    } else if (!altri.isEmpty()) {
+        c.tralasciati = altri.first();
+    }
+    return c;
+}
+
+bool haCifre(const QString& numero) {
+    return std::any_of(numero.begin(), numero.end(), [](QChar ch) { return ch.isDigit(); });
 }
 
 }  // namespace
@@ -95,6 +137,12 @@ DIALER::DIALER(QWidget* parent)
     daComporre_->setFont(f);
     colora(daComporre_, QColor(128, 0, 0));
 
+    avviso_ = new QLabel(this);
+    avviso_->setObjectName(QStringLiteral("Avviso"));
+    avviso_->setAlignment(Qt::AlignCenter);
+    avviso_->setWordWrap(true);
+    avviso_->hide();
+
     auto* pulsanti = new QHBoxLayout;
     pulsanti->addWidget(numero_);
     pulsanti->addWidget(annulla_);
@@ -110,12 +158,26 @@ DIALER::DIALER(QWidget* parent)
     v->addLayout(pulsanti);
     v->addWidget(didascalia(this, QStringLiteral("Il numero da comporre è:"), daComporre_));
     v->addWidget(daComporre_);
+    v->addWidget(avviso_);
     setMinimumWidth(twip(4800));
     setFixedSize(sizeHint());
 }
 
 void DIALER::impostaNumero(const QString& numero) {
     daComporre_->setText(numero);
+    // Said before "Numero" is clicked, so that a number that loses more than its blanks can
+    // be seen before the call goes out.
+    const Composizione c = composizione(numero);
+    if (c.tralasciati.isEmpty()) {
+        avviso_->clear();
+    } else {
+        avviso_->setText(QStringLiteral("Il modem non compone %1: ").arg(c.tralasciati) +
+                         (haCifre(c.numero) ? QStringLiteral("si compone %1.").arg(c.numero)
+                                            : QStringLiteral("non c'è nulla da comporre.")));
+    }
+    avviso_->setVisible(!c.tralasciati.isEmpty());
+    avviso_->setAccessibleName(avviso_->text());
+    setFixedSize(sizeHint());
 }
 
 void DIALER::showEvent(QShowEvent* evento) {
@@ -163,9 +225,12 @@ void DIALER::numero() {
     numero_->setEnabled(false);
     esci_->setEnabled(false);
     annulla_->setEnabled(true);
-    const QString numero = daComporre_->text();
+    const QString numero = composizione(daComporre_->text()).numero;
     // With nothing to dial the window goes back to idle rather than stay with its buttons off.
-    if (!numero.isEmpty()) {
+    if (!daComporre_->text().isEmpty() && !haCifre(numero)) {
+        messaggio(QStringLiteral("Il numero da comporre non contiene cifre. Operazione annullata."),
+                  MsgIcon::Information, MsgButtons::Ok, this);
+    } else if (!numero.isEmpty()) {
         const QString statoPrecedente = stato_->text();
         stato_->setText(QStringLiteral("Composizione di - ") + numero);
         componendo_ = true;
@@ -184,12 +249,7 @@ void DIALER::numero() {
 }
 
 void DIALER::componi(const QString& numero) {
-    // The number is a supplier's field as stored: a ";" or a line end in it would end the dial
-    // command there and let the rest reach the modem as commands of its own.
-    QString daComporre;
-    for (const QChar c : numero)
-        if (c != u';' && c.category() != QChar::Other_Control) daComporre += c;
-    const QByteArray comando = (prefisso_->text() + daComporre + u';' + u'\r').toLatin1();
+    const QByteArray comando = (prefisso_->text() + numero + u';' + u'\r').toLatin1();
 
     QSerialPort porta;
     const QString percorso = percorsoPortaSeriale(porta_->currentText());

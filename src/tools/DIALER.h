@@ -29,7 +29,7 @@ private:
     void numero();
     void annulla();
     // Sends the dial command, waits for the modem's "OK" or for "Annulla", asks the user to
-    // lift the handset, and hangs the modem up.
+    // lift the handset, and hangs the modem up. The number holds only what a modem dials.
     void componi(const QString& numero);
 
     QLineEdit* prefisso_;
@@ -39,6 +39,7 @@ private:
     QPushButton* annulla_;
     QPushButton* esci_;
     QLabel* daComporre_;
+    QLabel* avviso_;  // what of the number the modem will not dial, when anything
     bool annullato_ = false;
     bool componendo_ = false;
     bool chiudiDopo_ = false;  // the window was closed while dialling

@@ -185,29 +185,78 @@ private slots:
         QCOMPARE(stato(w.get()), QStringLiteral("Per comporre, fare clic su Numero"));
     }
 
-    // A stored number with what would end the dial command: the modem gets one dial command
-    // of the number's own characters, then the hang-up, and nothing else.
-    void numeroOstile_data() {
+    // The modem gets one dial command of what it dials, then the hang-up, and nothing else;
+    // what is left out is said under the number before the call.
+    void soloCifreESegniDelModem_data() {
         QTest::addColumn<QString>("numero");
         QTest::addColumn<QByteArray>("composto");
-        QTest::newRow("punto e virgola") << QStringLiteral("06;AT&F&W") << QByteArray("06AT&F&W");
-        QTest::newRow("a capo") << QStringLiteral("06\rATS0=1\n") << QByteArray("06ATS0=1");
-        QTest::newRow("tabulazione") << QStringLiteral("06\t555") << QByteArray("06555");
-        QTest::newRow("spazi e trattini") << QStringLiteral("06 555-12") << QByteArray("06 555-12");
+        QTest::addColumn<QString>("avviso");
+        QTest::newRow("solo cifre")
+            << QStringLiteral("0612345678") << QByteArray("0612345678") << QString();
+        QTest::newRow("segni del modem")
+            << QStringLiteral("+3906555*1#,2W3P4") << QByteArray("+3906555*1#,2W3P4") << QString();
+        QTest::newRow("spazi e trattini")
+            << QStringLiteral("06 555-12") << QByteArray("0655512")
+            << QStringLiteral("Il modem non compone spazi e \"-\": si compone 0655512.");
+        QTest::newRow("parole e punti")
+            << QStringLiteral("0734 740707 int. 3") << QByteArray("07347407073")
+            << QStringLiteral(
+                   "Il modem non compone spazi, \"i\", \"n\", \"t\" e \".\": si "
+                   "compone 07347407073.");
+        QTest::newRow("punto e virgola")
+            << QStringLiteral("06;AT&F&W") << QByteArray("06W")
+            << QStringLiteral(
+                   "Il modem non compone \";\", \"A\", \"T\", \"&\" e \"F\": si "
+                   "compone 06W.");
+        QTest::newRow("a capo") << QStringLiteral("06\rATS0=1\n") << QByteArray("0601")
+                                << QStringLiteral(
+                                       "Il modem non compone spazi, \"A\", \"T\", "
+                                       "\"S\" e \"=\": si compone 0601.");
+        QTest::newRow("controllo") << QStringLiteral(
+                                          "06\x01"
+                                          "555")
+                                   << QByteArray("06555")
+                                   << QStringLiteral(
+                                          "Il modem non compone caratteri di "
+                                          "controllo: si compone 06555.");
     }
-    void numeroOstile() {
+    void soloCifreESegniDelModem() {
         QFETCH(QString, numero);
         QFETCH(QByteArray, composto);
+        QFETCH(QString, avviso);
         Modem modem(Modem::Risposta::Subito);
         QVERIFY(modem.apri());
         auto w = finestra(numero, modem.porta());
+        QCOMPARE(trova<QLabel>(w.get(), "NumeroDaComporre")->text(), numero);
+        auto* nota = trova<QLabel>(w.get(), "Avviso");
+        QCOMPARE(nota->isVisible(), !avviso.isEmpty());
+        QCOMPARE(nota->text(), avviso);
         trova<QLineEdit>(w.get(), "Prefisso")->setText(QStringLiteral("ATDT"));
+        QString statoInAttesa;
         Fixture::dialoghi().answerMessage(MsgResult::Ok);
         QTimer::singleShot(5000, w.get(), [&] { trova<QPushButton>(w.get(), "Annulla")->click(); });
+        QTimer::singleShot(0, w.get(), [&] { statoInAttesa = stato(w.get()); });
         trova<QPushButton>(w.get(), "Numero")->click();
+        QCOMPARE(statoInAttesa,
+                 QStringLiteral("Composizione di - ") + QString::fromLatin1(composto));
         QCOMPARE(Fixture::dialoghi().lastText(),
                  QStringLiteral("Sollevare il ricevitore e fare clic su OK"));
         QTRY_COMPARE(modem.ricevuto(), "ATDT" + composto + ";\rATH\r");
+    }
+
+    // A number with nothing a modem dials is refused before the port is opened.
+    void nienteDaComporre() {
+        auto w = finestra(QStringLiteral("vedi fax"), QStringLiteral("/dev/calzoria-nessun-modem"));
+        QCOMPARE(trova<QLabel>(w.get(), "Avviso")->text(),
+                 QStringLiteral("Il modem non compone spazi, \"v\", \"e\", \"d\", \"i\", "
+                                "\"f\", \"a\" e \"x\": non c'è nulla da comporre."));
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        trova<QPushButton>(w.get(), "Numero")->click();
+        QCOMPARE(Fixture::dialoghi().asked().size(), 1);
+        QCOMPARE(Fixture::dialoghi().lastText(),
+                 QStringLiteral("Il numero da comporre non contiene cifre. Operazione annullata."));
+        QCOMPARE(Fixture::dialoghi().asked().first().icon, MsgIcon::Information);
+        QVERIFY(aRiposo(w.get()));
     }
 
     // A modem that never says "OK": "Annulla" ends the wait, hangs up, asks nothing.
