@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
@@ -127,9 +128,18 @@ QWidget* Configurazione::creaGenerale() {
     PortaCOM_ = new QComboBox(pagina);
     PortaCOM_->setObjectName(QStringLiteral("PortaCOM"));
     PortaCOM_->setAccessibleName(QStringLiteral("COM"));
+    // A reader's device can be any path: the Debian way to name a USB reader is its link
+    // under /dev/serial/by-id, which stays the same whatever socket it is plugged into.
+    PortaCOM_->setEditable(true);
+    PortaCOM_->setInsertPolicy(QComboBox::NoInsert);
     PortaCOM_->addItems(porteDisponibili());
     PortaCOM_->setCurrentIndex(-1);
+    PortaCOM_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     PortaCOM_->setMinimumContentsLength(12);
+    PortaCOM_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    PortaCOM_->setToolTip(
+        QStringLiteral("Un numero da 1 a 6 (le porte seriali del computer) oppure il percorso "
+                       "del dispositivo, ad esempio /dev/ttyUSB0 o /dev/serial/by-id/..."));
 
     auto* separatore = new QFrame(pagina);
     separatore->setObjectName(QStringLiteral("Separatore"));
@@ -142,8 +152,7 @@ QWidget* Configurazione::creaGenerale() {
     password->addStretch();
     auto* porta = new QHBoxLayout;
     porta->addWidget(etichetta(pagina, "lblCOM", QStringLiteral("COM")));
-    porta->addWidget(PortaCOM_);
-    porta->addStretch();
+    porta->addWidget(PortaCOM_, 1);
 
     auto* layout = new QVBoxLayout(pagina);
     for (QCheckBox* c : {Elimina_, Aggiungi_, Stampa_, Uscita_, About_}) layout->addWidget(c);
@@ -201,13 +210,16 @@ QWidget* Configurazione::creaAltro() {
     return pagina;
 }
 
-QStringList Configurazione::porteDisponibili() {
+QStringList Configurazione::porteDisponibili(const QString& perNome) {
     QStringList porte;
     QStringList numerate;
     for (int n = 1; n <= 6; ++n) {
         porte << QString::number(n);
         numerate << percorsoPortaSeriale(QString::number(n));
     }
+    const QFileInfoList collegamenti = QDir(perNome).entryInfoList(
+        QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& f : collegamenti) porte << f.absoluteFilePath();
     QStringList altre;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         const QString percorso = info.systemLocation();
@@ -270,15 +282,10 @@ void Configurazione::Riempi() {
     PathDatabase_->setText(leggi("Path Database"));
     PathInterno_->setText(leggi("Path Interno"));
     PathEsterno_->setText(leggi("Path Esterno"));
-    const QString porta = leggi("Porta COM");
-    int indice = PortaCOM_->findText(porta, Qt::MatchExactly);
-    // A reader's device that is unplugged just now stays chosen rather than being lost at
-    // the next "OK".
-    if (indice < 0 && porta.startsWith(QLatin1Char('/'))) {
-        PortaCOM_->addItem(porta);
-        indice = PortaCOM_->count() - 1;
-    }
-    if (indice >= 0) PortaCOM_->setCurrentIndex(indice);  // another value is skipped
+    // Any port the reader can be opened on stays as it was written, a device unplugged just
+    // now too, rather than being lost at the next "OK"; another value is skipped.
+    const QString porta = leggi("Porta COM").trimmed();
+    if (!percorsoPortaSeriale(porta).isEmpty()) PortaCOM_->setCurrentText(porta);
 }
 
 void Configurazione::ScegliCartella(QLineEdit* casella) {
@@ -309,6 +316,20 @@ bool Configurazione::eventFilter(QObject* oggetto, QEvent* evento) {
 }
 
 void Configurazione::OK_Click() {
+    // Checked before anything is written, so that a refusal leaves every value as it was.
+    const QString porta = PortaCOM_->currentText().trimmed();
+    if (!porta.isEmpty() && percorsoPortaSeriale(porta).isEmpty()) {
+        schede_->setCurrentIndex(0);
+        ui().message(this, MsgIcon::Exclamation, titoloApplicazione(),
+                     QStringLiteral("\"%1\" non è una porta per il lettore di codici a barre. "
+                                    "Scegliere un numero da 1 a 6 oppure scrivere il percorso del "
+                                    "dispositivo, ad esempio /dev/ttyUSB0 o "
+                                    "/dev/serial/by-id/...")
+                         .arg(porta),
+                     MsgButtons::Ok);
+        PortaCOM_->setFocus();
+        return;
+    }
     const auto scrivi = [](const char* nome, const QString& valore) {
         ScriviTesto(QString::fromLatin1(nome), valore);
     };
@@ -325,7 +346,7 @@ void Configurazione::OK_Click() {
     scrivi("Path Database", PathDatabase_->text());
     scrivi("Path Interno", PathInterno_->text());
     scrivi("Path Esterno", PathEsterno_->text());
-    scrivi("Porta COM", PortaCOM_->currentIndex() < 0 ? QString() : PortaCOM_->currentText());
+    scrivi("Porta COM", porta);
     confermato_ = true;
     accept();
 }

@@ -15,9 +15,11 @@ class Configurazione : public QDialog {
 public:
     explicit Configurazione(QWidget* parent = nullptr);
 
-    // The serial ports offered for a barcode reader: "1" to "6", then the machine's other
-    // serial devices by path.
-    static QStringList porteDisponibili();
+    // The serial ports offered for a barcode reader: "1" to "6", the stable names of the USB
+    // serial devices (the links in perNome), then the machine's other serial devices by path.
+    // Any other device path can be typed into the box.
+    static QStringList porteDisponibili(
+        const QString& perNome = QStringLiteral("/dev/serial/by-id"));
     // The prompt of the folder browser.
     static QString testoSceltaCartella();
     // The advice the "?" buttons show.

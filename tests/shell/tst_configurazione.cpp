@@ -2,10 +2,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "core/Applicazione.h"
@@ -170,7 +172,7 @@ private slots:
             for (int i = 0; i < 3; ++i)
                 Controlli::trova<QLineEdit>(&w, kCartelle[i][0])->setText(cartelle[i]);
             auto* combo = Controlli::trova<QComboBox>(&w, "PortaCOM");
-            combo->setCurrentIndex(combo->findText(porta));
+            combo->setCurrentText(porta);
             QCOMPARE(combo->currentText(), porta);
             conferma(w);
             QVERIFY(!w.isVisible());
@@ -201,7 +203,7 @@ private slots:
         ScriviTesto(QStringLiteral("Elimina"), QStringLiteral("1.0"));
         ScriviTesto(QStringLiteral("About"), QStringLiteral("2"));
         ScriviTesto(QStringLiteral("Uscita"), QStringLiteral("sì"));
-        ScriviTesto(QStringLiteral("Porta COM"), QStringLiteral("9"));
+        ScriviTesto(QStringLiteral("Porta COM"), QStringLiteral("lettore"));
         ScriviTesto(QStringLiteral("Path Esterno"), QStringLiteral("/media/usb"));
         Configurazione w;
         apri(w);
@@ -213,6 +215,88 @@ private slots:
                  QStringLiteral("/media/usb"));
         conferma(w);
         QCOMPARE(valore("Porta COM"), QString());
+    }
+
+    // Any device path is typed into the port box as it is, kept by "OK" and shown again.
+    void portaScrittaAMano_data() {
+        QTest::addColumn<QString>("scritta");
+        QTest::addColumn<QString>("salvata");
+        QTest::newRow("nome stabile USB")
+            << "/dev/serial/by-id/usb-Honeywell_Imaging_Xenon_1900-if00"
+            << "/dev/serial/by-id/usb-Honeywell_Imaging_Xenon_1900-if00";
+        QTest::newRow("per collegamento") << "/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0"
+                                          << "/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0";
+        QTest::newRow("spazi intorno") << "  /dev/ttyUSB0 "
+                                       << "/dev/ttyUSB0";
+        QTest::newRow("COM e numero") << "COM3"
+                                      << "COM3";
+        QTest::newRow("nessuna") << ""
+                                 << "";
+    }
+    void portaScrittaAMano() {
+        QFETCH(QString, scritta);
+        QFETCH(QString, salvata);
+        PrimaImpostazione();
+        ScriviTesto(QStringLiteral("Porta COM"), QStringLiteral("2"));
+        {
+            Configurazione w;
+            apri(w);
+            auto* combo = Controlli::trova<QComboBox>(&w, "PortaCOM");
+            QCOMPARE(combo->currentText(), QStringLiteral("2"));
+            QVERIFY(combo->isEditable());
+            combo->setFocus();
+            combo->lineEdit()->selectAll();
+            QTest::keyClick(combo->lineEdit(), Qt::Key_Delete);
+            QTest::keyClicks(combo->lineEdit(), scritta);
+            conferma(w);
+            QVERIFY(!w.isVisible());
+        }
+        QCOMPARE(valore("Porta COM"), salvata);
+        Configurazione di_nuovo;
+        apri(di_nuovo);
+        QCOMPARE(Controlli::trova<QComboBox>(&di_nuovo, "PortaCOM")->currentText(), salvata);
+    }
+
+    // What names no port is refused by "OK" before anything is written.
+    void portaNonValidaRifiutata() {
+        PrimaImpostazione();
+        ScriviTesto(QStringLiteral("Conferma"), QStringLiteral("0"));
+        Configurazione w;
+        apri(w);
+        Controlli::trova<QCheckBox>(&w, "Aggiungi")->setChecked(true);
+        auto* combo = Controlli::trova<QComboBox>(&w, "PortaCOM");
+        Controlli::trova<QTabWidget>(&w, "SSTab1")->setCurrentIndex(1);
+        combo->setCurrentText(QStringLiteral("ttyUSB0"));
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        conferma(w);
+        QCOMPARE(Fixture::dialoghi().asked().size(), 1);
+        QCOMPARE(Fixture::dialoghi().asked().first().icon, MsgIcon::Exclamation);
+        QVERIFY2(Fixture::dialoghi().lastText().startsWith(
+                     QStringLiteral("\"ttyUSB0\" non è una porta per il lettore")),
+                 qPrintable(Fixture::dialoghi().lastText()));
+        QVERIFY(w.isVisible());
+        QCOMPARE(Controlli::trova<QTabWidget>(&w, "SSTab1")->currentIndex(), 0);
+        QCOMPARE(valore("Conferma"), QStringLiteral("0"));
+        QCOMPARE(valore("Aggiungi"), QStringLiteral("0"));
+        // Mended, it is written with the rest.
+        combo->setCurrentText(QStringLiteral("/dev/ttyUSB0"));
+        conferma(w);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(valore("Porta COM"), QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(valore("Aggiungi"), QStringLiteral("1"));
+    }
+
+    // The stable names of the USB serial devices are offered after "1" to "6".
+    void nomiStabiliOfferti() {
+        QTemporaryDir perId;
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"),
+                            perId.filePath(QStringLiteral("usb-Datalogic_QuickScan-if00"))));
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"),
+                            perId.filePath(QStringLiteral("usb-Honeywell_Xenon-if00"))));
+        const QStringList porte = Configurazione::porteDisponibili(perId.path());
+        QCOMPARE(porte.mid(6, 2),
+                 (QStringList{perId.filePath(QStringLiteral("usb-Datalogic_QuickScan-if00")),
+                              perId.filePath(QStringLiteral("usb-Honeywell_Xenon-if00"))}));
     }
 
     // Only "OK" closes the dialog.

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include "core/Formato.h"
 #include "core/Impostazioni.h"
@@ -179,6 +181,27 @@ private slots:
         // A reader that ends its codes with CR alone, and its answer "OK", are understood too.
         QVERIFY(coppia.invia("\r\nOK\r\n" + codice + "\r"));
         QTRY_VERIFY(w->prodotto().has_value());
+        QVERIFY(Fixture::dialoghi().asked().isEmpty());
+    }
+
+    // A reader named by its stable link, as Debian names USB serial devices under
+    // /dev/serial/by-id, is opened through the link.
+    void lettorePerNomeStabile() {
+        CoppiaSeriale coppia;
+        QVERIFY2(coppia.avvia(), "socat non disponibile");
+        QTemporaryDir dev;
+        const QString perId = dev.filePath(QStringLiteral("serial/by-id"));
+        QVERIFY(QDir().mkpath(perId));
+        const QString nome = perId + QStringLiteral("/usb-Honeywell_Imaging_Xenon_1900-if00");
+        QVERIFY(QFile::link(coppia.porta(), nome));
+        const qint64 p = prodotto(QStringLiteral("Mocassino"), 3);
+        ScriviTesto(QStringLiteral("Porta COM"), nome);
+        auto w = finestra();
+        QTRY_VERIFY(w->lettore() && w->lettore()->aperta());
+        QTRY_COMPARE(coppia.ricevuto(), QByteArray("ATV1Q0\r"));
+        QVERIFY(coppia.invia(Formato::codice(p).toLatin1() + "\r\n"));
+        QTRY_VERIFY(w->prodotto().has_value());
+        QCOMPARE(w->prodotto()->codice, p);
         QVERIFY(Fixture::dialoghi().asked().isEmpty());
     }
 
