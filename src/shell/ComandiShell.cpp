@@ -3,6 +3,7 @@
 #include "shell/BackupDati.h"
 #include "shell/Configurazione.h"
 #include "shell/CopieSicurezzaDati.h"
+#include "shell/Guida.h"
 #include "shell/InfoVersione.h"
 #include "shell/Password.h"
 #include "shell/ScambioCsv.h"
@@ -32,6 +33,8 @@ void registraComandiShell(RegistroComandi& registro, Ospite& ospite) {
                       [&ospite] { modale<BackupDati>(ospite); });
     registro.registra(QStringLiteral("ID_CopieSicurezza"), QStringLiteral("apriCopieSicurezza"),
                       [&ospite] { modale<CopieSicurezzaDati>(ospite); });
+    registro.registra(QStringLiteral("ID_Guida"), QStringLiteral("apriGuidaAllUso"),
+                      [&ospite] { Guida::Apri(ospite.finestraPrincipale()); });
     registro.registra(QStringLiteral("ID_Informazioni"), QStringLiteral("apriInformazioni"),
                       [&ospite] { modale<Splash>(ospite, false); });
     registro.registra(QStringLiteral("ID_Versione"), QStringLiteral("apriVersione"),

@@ -214,6 +214,8 @@ void MDIForm1::creaComandi() {
     }
 
     QMenu* h = menu("ID_Aiuto", QStringLiteral("Aiuto"));
+    h->addAction(c("ID_Guida", QStringLiteral("Guida all'uso")));
+    h->addSeparator();
     h->addAction(c("ID_Documentazione", QStringLiteral("Documentazione in Linea")));
     h->addAction(c("ID_Supporto", QStringLiteral("Supporto Prodotto")));
     h->addSeparator();
