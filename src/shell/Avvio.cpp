@@ -17,6 +17,8 @@
 void PreparaApplicazione(QApplication& app) {
     QApplication::setOrganizationName(QStringLiteral("Quintavo"));
     QApplication::setApplicationName(titoloApplicazione());
+    // The desktop entry's name: the desktop finds the program's icon and menu entry by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("it.quintavo.Calzoria"));
     caricaRisorse();
     installInteraction(std::make_unique<QtInteraction>());
     segnalaErroriDati();
