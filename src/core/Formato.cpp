@@ -30,6 +30,12 @@ QString intero(qint64 n) {
     return raggruppato(n);
 }
 
+QString dimensione(qint64 byte) {
+    if (byte < 1024 * 1024)
+        return QStringLiteral("%1 KB").arg(raggruppato((std::max<qint64>(byte, 0) + 1023) / 1024));
+    return QStringLiteral("%1 MB").arg(QLocale().toString(byte / 1048576.0, 'f', 1));
+}
+
 QString codice(qint64 c) {
     if (c < 0)
         return QLocale().negativeSign() + QStringLiteral("%1").arg(-c, 5, 10, QLatin1Char('0'));

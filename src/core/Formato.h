@@ -20,6 +20,8 @@ QString codice(qint64 codice);
 QString lire(Denaro importo);
 // dd/mm/yyyy
 QString data(const QDate& d);
+// The size of a file for the shop owner: "512 KB" below a megabyte, "12,3 MB" above.
+QString dimensione(qint64 byte);
 
 // Reads an amount typed in the user's locale ("1.234,50", "12,5", "12"); a currency sign
 // and blanks around it are ignored. nullopt when it is not an amount.

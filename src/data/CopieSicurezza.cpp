@@ -10,7 +10,6 @@
 #include "core/Applicazione.h"
 #include "data/Connessione.h"
 #include "data/FileArchivio.h"
-#include "data/Minuscole.h"
 #include "data/Motore.h"
 
 namespace CopieSicurezza {
@@ -52,26 +51,9 @@ void copiaFile(const QString& origine, const QString& destinazione, const Avanza
     if (rc != SQLITE_DONE) throw Motore::errore(a.db, rc);
 }
 
-QStringList controllaFile(const QString& percorso) {
-    Maniglia m;
-    try {
-        m.apri(percorso, SQLITE_OPEN_READONLY);
-        // The indexes of text fields are checked in the order the program keeps them.
-        registraMinuscole(m.db);
-        sqlite3_stmt* s = nullptr;
-        int rc = sqlite3_prepare_v2(m.db, "PRAGMA integrity_check", -1, &s, nullptr);
-        QStringList trovati;
-        while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW)
-            trovati << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-        if (rc == SQLITE_ROW) rc = SQLITE_DONE;
-        sqlite3_finalize(s);
-        if (rc != SQLITE_DONE) throw Motore::errore(m.db, rc);
-        if (trovati == QStringList{QStringLiteral("ok")}) return {};
-        return trovati;
-    } catch (const Errore& e) {
-        return {e.descrizione()};
-    }
-}
+// Written into every copy folder when it is made: what rotation and the clearing of partial
+// copies may remove is only what carries it.
+const QString kSegno = QStringLiteral(".calzoria-copia");
 
 void rimuoviCartella(const QString& percorso) {
     QDir(percorso).removeRecursively();
@@ -82,20 +64,65 @@ QDateTime momento(const QString& nome) {
     return QDateTime::fromString(nome.mid(kPrefisso.size()), kFormato);
 }
 
+// A real folder (never a link, whose target is somebody else's) with the mark inside.
+bool segnata(const QFileInfo& cartella) {
+    return cartella.isDir() && !cartella.isSymLink() &&
+           !QFileInfo(QDir(cartella.absoluteFilePath()).filePath(kSegno)).isSymLink() &&
+           QFileInfo(QDir(cartella.absoluteFilePath()).filePath(kSegno)).isFile();
+}
+
+// A partial copy left by a run of an earlier version, which did not mark its folders: one
+// that holds nothing but the files a copy writes.
+bool parzialeSenzaSegno(const QFileInfo& cartella) {
+    if (!cartella.isDir() || cartella.isSymLink()) return false;
+    const QStringList ammessi = {Archivio(), FotoArchivio(),
+                                 Archivio() + QStringLiteral("-journal"),
+                                 FotoArchivio() + QStringLiteral("-journal")};
+    const QFileInfoList voci =
+        QDir(cartella.absoluteFilePath())
+            .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& v : voci)
+        if (v.isSymLink() || !v.isFile() || !ammessi.contains(v.fileName())) return false;
+    return true;
+}
+
+void segna(const QString& cartella) {
+    QFile f(QDir(cartella).filePath(kSegno));
+    const QByteArray testo = "Copia di sicurezza di Calzoria.\n";
+    if (!f.open(QIODevice::WriteOnly) || f.write(testo) != testo.size() || !f.flush())
+        throw Errore(NumeroErrore::AutorizzazioneNegata,
+                     QStringLiteral("Impossibile scrivere nella cartella delle copie '%1'")
+                         .arg(QFileInfo(cartella).path()));
+}
+
 }  // namespace
 
 QStringList verifica(const QString& copia) {
+    if (!QFileInfo::exists(QDir(copia).filePath(Archivio())))
+        return {QStringLiteral("nella copia manca il file %1").arg(Archivio())};
     QStringList problemi;
-    const QString archivio = QDir(copia).filePath(Archivio());
-    if (!QFileInfo::exists(archivio))
-        return {QStringLiteral("Nella copia manca il file %1").arg(Archivio())};
     for (const QString& nome : {Archivio(), FotoArchivio()}) {
         const QString percorso = QDir(copia).filePath(nome);
-        if (!QFileInfo::exists(percorso)) continue;
-        for (const QString& p : controllaFile(percorso))
-            problemi << QStringLiteral("%1: %2").arg(nome, p);
+        if (!QFileInfo::exists(percorso) && !QFileInfo(percorso).isSymLink()) continue;
+        const QString perche = FileArchivio::difetto(percorso, nome);
+        if (!perche.isEmpty()) problemi << QStringLiteral("il file %1 %2").arg(nome, perche);
     }
     return problemi;
+}
+
+int rimuoviParziali(const QString& cartella) {
+    static const QRegularExpression kParziale(QStringLiteral(
+        "^Calzoria \\d{4}-\\d\\d-\\d\\d \\d\\d\\.\\d\\d\\.\\d\\d( \\(\\d+\\))?\\.parziale$"));
+    int tolte = 0;
+    const QFileInfoList voci =
+        QDir(cartella).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& v : voci) {
+        if (!kParziale.match(v.fileName()).hasMatch()) continue;
+        if (!segnata(v) && !parzialeSenzaSegno(v)) continue;
+        rimuoviCartella(v.absoluteFilePath());
+        ++tolte;
+    }
+    return tolte;
 }
 
 QString crea(const QString& cartella, int tenere, const Avanzamento& avanza) {
@@ -103,17 +130,21 @@ QString crea(const QString& cartella, int tenere, const Avanzamento& avanza) {
         throw Errore(
             NumeroErrore::PercorsoNonTrovato,
             QStringLiteral("Impossibile creare la cartella delle copie '%1'").arg(cartella));
+    rimuoviParziali(cartella);
     QString nome = kPrefisso + Orologio::adesso().toString(kFormato);
     QString finale = QDir(cartella).filePath(nome);
-    for (int n = 2; QFileInfo::exists(finale); ++n)
+    const auto occupato = [](const QString& percorso) {
+        return QFileInfo::exists(percorso) || QFileInfo(percorso).isSymLink();
+    };
+    for (int n = 2; occupato(finale) || occupato(finale + QStringLiteral(".parziale")); ++n)
         finale = QDir(cartella).filePath(nome + QStringLiteral(" (%1)").arg(n));
     const QString parziale = finale + QStringLiteral(".parziale");
-    rimuoviCartella(parziale);
-    if (!QDir().mkpath(parziale))
+    if (!QDir().mkdir(parziale))
         throw Errore(
             NumeroErrore::AutorizzazioneNegata,
             QStringLiteral("Impossibile scrivere nella cartella delle copie '%1'").arg(cartella));
     try {
+        segna(parziale);
         int parte = 0;
         for (const QString& file : {Archivio(), FotoArchivio()}) {
             const QString origine = trovaFileProgramma(file);
@@ -126,12 +157,13 @@ QString crea(const QString& cartella, int tenere, const Avanzamento& avanza) {
             }
             ++parte;
         }
-        // A copy counts only once it opens and passes the engine's own check.
+        // A copy counts only once it would pass the checks of a restore.
         const QStringList problemi = verifica(parziale);
         if (!problemi.isEmpty())
             throw Errore(3000 + SQLITE_CORRUPT,
                          QStringLiteral("La copia non ha superato il controllo e non è stata "
-                                        "tenuta: %1")
+                                        "tenuta: %1. Eseguire \"Recupero Dati in Archivio\" e "
+                                        "ripetere la copia")
                              .arg(problemi.join(QStringLiteral("; "))));
         if (avanza) avanza(95);
         if (!QDir().rename(parziale, finale))
@@ -151,9 +183,10 @@ QList<Copia> elenco(const QString& cartella) {
     const QFileInfoList voci = QDir(cartella).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot,
                                                             QDir::Name | QDir::Reversed);
     for (const QFileInfo& v : voci) {
+        if (v.isSymLink()) continue;
         const QDateTime quando = momento(v.fileName().section(QStringLiteral(" ("), 0, 0));
         if (!quando.isValid()) continue;  // a partial copy or another folder
-        Copia c{v.absoluteFilePath(), quando, 0};
+        Copia c{v.absoluteFilePath(), quando, 0, segnata(v)};
         for (const QFileInfo& f : QDir(v.absoluteFilePath()).entryInfoList(QDir::Files))
             c.byte += f.size();
         copie << c;
@@ -164,50 +197,50 @@ QList<Copia> elenco(const QString& cartella) {
 }
 
 int ruota(const QString& cartella, int tenere) {
-    const QList<Copia> copie = elenco(cartella);
+    QList<Copia> nostre = elenco(cartella);
+    // A copy folder an earlier version made carries no mark: it is left for the shop to
+    // remove, rather than risk a folder that is not the program's.
+    nostre.removeIf([](const Copia& c) { return !c.nostra; });
     int tolte = 0;
-    for (qsizetype i = std::max(1, tenere); i < copie.size(); ++i) {
-        rimuoviCartella(copie.at(i).percorso);
+    for (qsizetype i = std::max(1, tenere); i < nostre.size(); ++i) {
+        rimuoviCartella(nostre.at(i).percorso);
         ++tolte;
     }
     return tolte;
 }
 
-void ripristina(const QString& copia) {
-    const QStringList problemi = verifica(copia);
-    if (!problemi.isEmpty())
-        throw Errore(3000 + SQLITE_CORRUPT,
-                     QStringLiteral("La copia '%1' non è integra e non viene ripristinata: %2")
-                         .arg(QFileInfo(copia).fileName(), problemi.join(QStringLiteral("; "))));
-    QStringList daRipristinare;
-    for (const QString& nome : {Archivio(), FotoArchivio()}) {
-        if (!QFileInfo::exists(QDir(copia).filePath(nome))) continue;
-        const QString destinazione = trovaFileProgramma(nome);
-        if (Connessione::aperteSu(destinazione) > 0)
+Ripristino::Esito ripristina(const QString& copia) {
+    for (const QString& nome : {Archivio(), FotoArchivio()})
+        if (Connessione::aperteSu(trovaFileProgramma(nome)) > 0)
             throw Errore(NumeroErrore::FileGiaAperto,
                          QStringLiteral("Prima di eseguire il ripristino chiudere tutte le "
                                         "finestre gestione dati."));
-        daRipristinare << nome;
-    }
-    for (const QString& nome : std::as_const(daRipristinare)) {
-        const QString destinazione = trovaFileProgramma(nome);
-        // Held for the restore alone: no other program is writing it meanwhile.
-        std::unique_ptr<FileArchivio::UsoEsclusivo> riservato;
-        if (QFileInfo::exists(destinazione))
-            riservato = std::make_unique<FileArchivio::UsoEsclusivo>(destinazione);
-        const QString nuovo = destinazione + QStringLiteral(".ripristino");
-        QFile::remove(nuovo);
-        if (!QFile::copy(QDir(copia).filePath(nome), nuovo)) {
-            QFile::remove(nuovo);
-            throw Errore(NumeroErrore::ErroreIO,
-                         QStringLiteral("Impossibile copiare il file %1 dalla copia").arg(nome));
+    Ripristino::preparaAppoggio();
+    try {
+        for (const QString& nome : {Archivio(), FotoArchivio()}) {
+            const QFileInfo origine(QDir(copia).filePath(nome));
+            if (!origine.exists() && !origine.isSymLink()) continue;
+            if (origine.isSymLink() || !origine.isFile())
+                throw Errore(kNonArchivioDelProgramma,
+                             QStringLiteral("Il file %1 (da %2) non può essere usato: non è un "
+                                            "file ma un collegamento o una cartella. Il "
+                                            "ripristino non è stato eseguito e gli archivi "
+                                            "correnti non sono stati modificati")
+                                 .arg(nome, QDir::toNativeSeparators(copia)));
+            const QString arrivato = QDir(Ripristino::cartellaAppoggio()).filePath(nome);
+            if (!QFile::copy(origine.absoluteFilePath(), arrivato))
+                throw Errore(NumeroErrore::ErroreIO,
+                             QStringLiteral("Impossibile copiare il file %1 dalla copia: il "
+                                            "ripristino non è stato eseguito e gli archivi "
+                                            "correnti non sono stati modificati")
+                                 .arg(nome));
+            QFile(arrivato).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                           QFile::ReadOther);
         }
-        QFile(nuovo).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                    QFile::ReadOther);
-        FileArchivio::sostituisci(nuovo, destinazione);
-        riservato.reset();
-        // A journal of the old file must never be applied to the restored one.
-        QFile::remove(destinazione + QStringLiteral("-journal"));
+        return Ripristino::installa(copia);
+    } catch (...) {
+        Ripristino::abbandona();
+        throw;
     }
 }
 

@@ -52,19 +52,6 @@ QString nome(const QString& percorso) {
     return QFileInfo(percorso).fileName();
 }
 
-// Makes what was written to a file (or the names in a folder) reach the disk.
-void sincronizza(const QString& percorso, bool cartella = false) {
-    const int fd =
-        ::open(QFile::encodeName(percorso).constData(), O_RDONLY | (cartella ? O_DIRECTORY : 0));
-    if (fd < 0 || ::fsync(fd) != 0) {
-        if (fd >= 0) ::close(fd);
-        throw Errore(NumeroErrore::ErroreIO,
-                     QStringLiteral("Impossibile completare la scrittura di '%1' sul disco")
-                         .arg(nome(percorso)));
-    }
-    ::close(fd);
-}
-
 void sincronizzaCartella(const QString& percorso) {
     sincronizza(QFileInfo(percorso).absolutePath(), true);
 }
@@ -127,6 +114,18 @@ qint64 numero(sqlite3* db, const char* sql) {
 }
 
 }  // namespace
+
+void sincronizza(const QString& percorso, bool cartella) {
+    const int fd =
+        ::open(QFile::encodeName(percorso).constData(), O_RDONLY | (cartella ? O_DIRECTORY : 0));
+    if (fd < 0 || ::fsync(fd) != 0) {
+        if (fd >= 0) ::close(fd);
+        throw Errore(NumeroErrore::ErroreIO,
+                     QStringLiteral("Impossibile completare la scrittura di '%1' sul disco")
+                         .arg(QFileInfo(percorso).fileName()));
+    }
+    ::close(fd);
+}
 
 // ---------------------------------------------------------------- exclusive use
 
@@ -537,24 +536,19 @@ Ricostruzione ricostruisci(const UsoEsclusivo& danneggiato, const QString& desti
     }
 }
 
-void verificaSostituto(const QString& percorso, const QString& ruolo, const QString& nomeMostrato) {
-    const QString mostrato = nomeMostrato.isEmpty() ? nome(percorso) : nomeMostrato;
-    const auto rifiuto = [&](const QString& perche) {
-        return Errore(kNonArchivioDelProgramma,
-                      QStringLiteral("Il file %1 non può essere usato: %2").arg(mostrato, perche));
-    };
+QString difetto(const QString& percorso, const QString& ruolo) {
     const QFileInfo info(percorso);
-    if (!info.exists()) throw rifiuto(QStringLiteral("manca"));
+    if (!info.exists() && !info.isSymLink()) return QStringLiteral("manca");
     if (info.isSymLink() || !info.isFile())
-        throw rifiuto(QStringLiteral("non è un file ma un collegamento o una cartella"));
+        return QStringLiteral("non è un file ma un collegamento o una cartella");
     {
         QFile f(percorso);
-        if (!f.open(QIODevice::ReadOnly)) throw rifiuto(QStringLiteral("non si riesce a leggerlo"));
+        if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("non si riesce a leggerlo");
         static const QByteArray kFirma("SQLite format 3\0", 16);
         const QByteArray inizio = f.read(100);
-        if (inizio.isEmpty()) throw rifiuto(QStringLiteral("è vuoto"));
+        if (inizio.isEmpty()) return QStringLiteral("è vuoto");
         if (inizio.size() < 100 || !inizio.startsWith(kFirma))
-            throw rifiuto(QStringLiteral("non è un archivio del programma"));
+            return QStringLiteral("non è un archivio del programma");
         // A file cut short: its header counts more pages than it holds (the count is valid
         // when the header says so, by the change counter written beside it).
         const auto grande = [&](int da, int byte) {
@@ -564,7 +558,7 @@ void verificaSostituto(const QString& percorso, const QString& ruolo, const QStr
         };
         const quint64 pagina = grande(16, 2) == 1 ? 65536 : grande(16, 2);
         if (grande(24, 4) == grande(92, 4) && grande(28, 4) * pagina > quint64(info.size()))
-            throw rifiuto(QStringLiteral("è incompleto (troncato)"));
+            return QStringLiteral("è incompleto (troncato)");
     }
     // Read as it lies: immutable, so that no journal beside it is played back into it and
     // nothing is ever written to it.
@@ -577,24 +571,30 @@ void verificaSostituto(const QString& percorso, const QString& ruolo, const QStr
     const QString danneggiato =
         QStringLiteral("è danneggiato (il controllo dell'archivio ha trovato errori)");
     if (rc != SQLITE_OK || registraMinuscole(db.get()) != SQLITE_OK)
-        throw rifiuto(QStringLiteral("non si riesce ad aprirlo come archivio"));
+        return QStringLiteral("non si riesce ad aprirlo come archivio");
     QStringList mancanti;
     try {
         // The list of tables checked under the role's own name, whatever this file is called.
         mancanti = Schema::tabelleMancanti(db.get(), ruolo);
     } catch (const Errore& e) {
         if (e.numero() == kNonArchivioDelProgramma)
-            throw rifiuto(QStringLiteral("è un archivio di un altro programma (non contiene "
-                                         "nessuna delle tabelle di %1)")
-                              .arg(ruolo));
-        throw rifiuto(danneggiato);
+            return QStringLiteral(
+                       "è un archivio di un altro programma (non contiene nessuna delle tabelle "
+                       "di %1)")
+                .arg(ruolo);
+        return danneggiato;
     }
     if (!mancanti.isEmpty())
-        throw rifiuto(QStringLiteral("non è un archivio completo di %1 (mancano le tabelle %2)")
-                          .arg(ruolo, mancanti.join(QStringLiteral(", "))));
-    const qint64 versione = numero(db.get(), "PRAGMA user_version");
+        return QStringLiteral("non è un archivio completo di %1 (mancano le tabelle %2)")
+            .arg(ruolo, mancanti.join(QStringLiteral(", ")));
+    qint64 versione = 0;
+    try {
+        versione = numero(db.get(), "PRAGMA user_version");
+    } catch (const Errore&) {
+        return danneggiato;
+    }
     if (versione > Schema::kVersione)
-        throw rifiuto(QStringLiteral("è stato scritto da una versione più recente del programma"));
+        return QStringLiteral("è stato scritto da una versione più recente del programma");
     sqlite3_stmt* s = nullptr;
     rc = sqlite3_prepare_v2(db.get(), "PRAGMA integrity_check", -1, &s, nullptr);
     const Istruzione controllo(s, &sqlite3_finalize);
@@ -605,7 +605,15 @@ void verificaSostituto(const QString& percorso, const QString& ruolo, const QStr
                qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok") == 0 &&
                sqlite3_step(s) == SQLITE_DONE;
     }
-    if (!sano) throw rifiuto(danneggiato);
+    return sano ? QString() : danneggiato;
+}
+
+void verificaSostituto(const QString& percorso, const QString& ruolo, const QString& nomeMostrato) {
+    const QString perche = difetto(percorso, ruolo);
+    if (!perche.isEmpty())
+        throw Errore(kNonArchivioDelProgramma,
+                     QStringLiteral("Il file %1 non può essere usato: %2")
+                         .arg(nomeMostrato.isEmpty() ? nome(percorso) : nomeMostrato, perche));
 }
 
 void conservaCopia(const QString& percorso, const QString& copia) {

@@ -82,6 +82,12 @@ Ricostruzione ricostruisci(const UsoEsclusivo& danneggiato, const QString& desti
 // and saying in Italian why it cannot be used.
 void verificaSostituto(const QString& percorso, const QString& ruolo,
                        const QString& nomeMostrato = {});
+// The same checks, for a file that is to be copied or put in place: empty when the file is
+// sound, otherwise why not, in Italian, as said of the file ("è vuoto", "è danneggiato ...").
+QString difetto(const QString& percorso, const QString& ruolo);
+
+// Makes what was written to a file, or the names in a folder, reach the disk. Throws Errore.
+void sincronizza(const QString& percorso, bool cartella = false);
 
 // Keeps a copy of the file under the name given (a second name for the same data where the
 // file system allows it, a copy otherwise). Throws Errore.

@@ -12,6 +12,7 @@
 #include "core/Applicazione.h"
 #include "data/Connessione.h"
 #include "data/Motore.h"
+#include "data/Ripristino.h"
 
 int Tabella::indice(const QString& campo) const {
     for (int i = 0; i < campi.size(); ++i)
@@ -451,6 +452,8 @@ void preparaFile(const QString& file, const QString& copiaCompattata, bool inizi
 void CreaArchivi() {
     caricaRisorse();
     QDir().mkpath(cartellaProgramma());
+    // Before anything looks at the files: a restore cut short is finished (or was never begun).
+    Ripristino::completaInterrotto();
     preparaFile(Archivio(), QStringLiteral("ARCHIVIO.VID"), true);
     preparaFile(FotoArchivio(), QStringLiteral("FOTO.VID"), false);
 }

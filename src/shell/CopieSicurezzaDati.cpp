@@ -3,10 +3,10 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QLocale>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -19,22 +19,42 @@
 #include "core/Impostazioni.h"
 #include "core/Interaction.h"
 #include "data/CopieSicurezza.h"
+#include "data/Ripristino.h"
 
 namespace {
 
 const QString kUscita = QStringLiteral("CopiaAllUscita");
 const QString kConservare = QStringLiteral("CopieDaConservare");
 
-QString dimensione(qint64 byte) {
-    return QStringLiteral("%1 MB").arg(QLocale().toString(byte / 1048576.0, 'f', 1));
+QString percorsoImpostato() {
+    QString c = LeggiTesto(QStringLiteral("Path Interno")).trimmed();
+    while (c.size() > 1 && (c.endsWith(QLatin1Char('/')) || c.endsWith(QLatin1Char('\\'))))
+        c.chop(1);
+    return c;
+}
+
+// The copies' folder, ready to be written. The program's own "Copie" is made when missing; a
+// folder the shop chose is never made: missing, it is most likely a disk not connected, and
+// copies made in its place would not be where the shop believes they are.
+QString cartellaPronta() {
+    const QString cartella = CopieSicurezzaDati::cartellaCopie();
+    if (percorsoImpostato().isEmpty()) {
+        QDir().mkpath(cartella);
+    } else if (!QFileInfo(cartella).isDir()) {
+        throw Errore(NumeroErrore::PercorsoNonTrovato,
+                     QStringLiteral("La cartella delle copie '%1' non esiste: la copia non è "
+                                    "stata fatta. Controllare che il disco sia collegato e il "
+                                    "\"Percorso di copia interna\" in \"Configurazione "
+                                    "programma...\"")
+                         .arg(QDir::toNativeSeparators(cartella)));
+    }
+    return cartella;
 }
 
 }  // namespace
 
 QString CopieSicurezzaDati::cartellaCopie() {
-    QString c = LeggiTesto(QStringLiteral("Path Interno")).trimmed();
-    while (c.size() > 1 && (c.endsWith(QLatin1Char('/')) || c.endsWith(QLatin1Char('\\'))))
-        c.chop(1);
+    const QString c = percorsoImpostato();
     return c.isEmpty() ? fileProgramma(QStringLiteral("Copie")) : c;
 }
 
@@ -52,7 +72,7 @@ void CopieSicurezzaDati::copiaAllUscita(QWidget* parent) {
     avanzamento.setMinimumDuration(500);
     avanzamento.setWindowModality(Qt::WindowModal);
     try {
-        CopieSicurezza::crea(cartellaCopie(), copieDaConservare(), [&avanzamento](int p) {
+        CopieSicurezza::crea(cartellaPronta(), copieDaConservare(), [&avanzamento](int p) {
             avanzamento.setValue(p);
             QCoreApplication::processEvents();
         });
@@ -131,11 +151,12 @@ CopieSicurezzaDati::CopieSicurezzaDati(QWidget* parent) : QDialog(parent) {
 void CopieSicurezzaDati::aggiorna() {
     lstCopie_->clear();
     for (const CopieSicurezza::Copia& c : CopieSicurezza::elenco(cartellaCopie())) {
-        auto* voce = new QListWidgetItem(
-            QStringLiteral("%1 %2 - %3")
-                .arg(Formato::data(c.quando.date()),
-                     c.quando.time().toString(QStringLiteral("HH:mm:ss")), dimensione(c.byte)),
-            lstCopie_);
+        auto* voce =
+            new QListWidgetItem(QStringLiteral("%1 %2 - %3")
+                                    .arg(Formato::data(c.quando.date()),
+                                         c.quando.time().toString(QStringLiteral("HH:mm:ss")),
+                                         Formato::dimensione(c.byte)),
+                                lstCopie_);
         voce->setData(Qt::UserRole, c.percorso);
     }
     if (lstCopie_->count() > 0) lstCopie_->setCurrentRow(0);
@@ -145,14 +166,24 @@ void CopieSicurezzaDati::aggiorna() {
 void CopieSicurezzaDati::CreaCopia() {
     setEnabled(false);
     try {
-        CopieSicurezza::crea(cartellaCopie(), spnCopie_->value(), [this](int p) {
-            barAvanzamento_->setValue(p);
-            QCoreApplication::processEvents();
-        });
+        const QString copia =
+            CopieSicurezza::crea(cartellaPronta(), spnCopie_->value(), [this](int p) {
+                barAvanzamento_->setValue(p);
+                QCoreApplication::processEvents();
+            });
+        // A good copy of the files as they are now: what an earlier restore kept aside goes.
+        // Not at exit: right after a restore that copy could take away the only old files.
+        Ripristino::rimuoviConservati();
         setEnabled(true);
         aggiorna();
+        qint64 byte = 0;
+        for (const CopieSicurezza::Copia& c : CopieSicurezza::elenco(cartellaCopie()))
+            if (c.percorso == copia) byte = c.byte;
         ui().message(this, MsgIcon::Information, titoloApplicazione(),
-                     QStringLiteral("Copia di sicurezza completata e verificata."), MsgButtons::Ok);
+                     QStringLiteral("Copia di sicurezza completata e verificata.\n"
+                                    "Scritta nella cartella %1 (%2).")
+                         .arg(QDir::toNativeSeparators(copia), Formato::dimensione(byte)),
+                     MsgButtons::Ok);
     } catch (const Errore& e) {
         setEnabled(true);
         aggiorna();
@@ -173,9 +204,15 @@ void CopieSicurezzaDati::RipristinaCopia() {
                      MsgButtons::YesNo) != MsgResult::Yes)
         return;
     try {
-        CopieSicurezza::ripristina(voce->data(Qt::UserRole).toString());
-        ui().message(this, MsgIcon::Information, titoloApplicazione(),
-                     QStringLiteral("Ripristino completato."), MsgButtons::Ok);
+        const Ripristino::Esito esito =
+            CopieSicurezza::ripristina(voce->data(Qt::UserRole).toString());
+        QString testo = QStringLiteral("Ripristino completato.");
+        if (!esito.conservati.isEmpty())
+            testo += QStringLiteral(
+                         "\nGli archivi sostituiti sono conservati nella cartella %1 "
+                         "fino alla prossima copia di sicurezza.")
+                         .arg(QDir::toNativeSeparators(esito.conservati));
+        ui().message(this, MsgIcon::Information, titoloApplicazione(), testo, MsgButtons::Ok);
     } catch (const Errore& e) {
         SegnalaErrore(e, this);
     }

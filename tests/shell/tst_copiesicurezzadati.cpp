@@ -2,6 +2,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 
 #include "core/Applicazione.h"
 #include "core/Impostazioni.h"
@@ -41,7 +42,10 @@ private slots:
 
         Fixture::dialoghi().answerMessage(MsgResult::Ok);
         w.findChild<QPushButton*>(u"cmdCrea"_qs)->click();
-        QCOMPARE(Fixture::dialoghi().lastText(), u"Copia di sicurezza completata e verificata."_qs);
+        QVERIFY2(Fixture::dialoghi().lastText().startsWith(
+                     u"Copia di sicurezza completata e verificata.\nScritta nella cartella "_qs +
+                     fileProgramma(u"Copie/Calzoria 2026-12-15 10.30.00"_qs) + u" ("_qs),
+                 qPrintable(Fixture::dialoghi().lastText()));
         QCOMPARE(lista->count(), 1);
         QVERIFY2(lista->item(0)->text().startsWith(u"15/12/2026 10:30:00 - "_qs),
                  qPrintable(lista->item(0)->text()));
@@ -59,8 +63,36 @@ private slots:
         Fixture::dialoghi().answerMessage(MsgResult::Yes);
         Fixture::dialoghi().answerMessage(MsgResult::Ok);
         w.RipristinaCopia();
-        QCOMPARE(Fixture::dialoghi().lastText(), u"Ripristino completato."_qs);
+        const QString conservati = fileProgramma(u"Prima del ripristino 2026-12-15 10.30.00"_qs);
+        QCOMPARE(Fixture::dialoghi().lastText(),
+                 u"Ripristino completato.\nGli archivi sostituiti sono conservati nella "_qs
+                 u"cartella "_qs +
+                     conservati + u" fino alla prossima copia di sicurezza."_qs);
         QCOMPARE(prodotti(), 1);
+        QVERIFY(QFileInfo::exists(conservati + u"/Archivio.mdb"_qs));
+
+        // The next good copy made here: what the restore kept goes.
+        Orologio::fissa(Fixture::adesso().addSecs(1));
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        w.findChild<QPushButton*>(u"cmdCrea"_qs)->click();
+        QVERIFY(!QFileInfo::exists(conservati));
+    }
+
+    // A copy folder the shop chose that is not there (a disk not connected) is never made in
+    // its place: the user is told, nothing is written.
+    void cartellaMancante() {
+        QTemporaryDir d;
+        const QString assente = d.filePath(u"disco/copie"_qs);
+        ScriviTesto(u"Path Interno"_qs, assente);
+        CopieSicurezzaDati w;
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        w.findChild<QPushButton*>(u"cmdCrea"_qs)->click();
+        QVERIFY2(Fixture::dialoghi().lastText().contains(
+                     u"La cartella delle copie '"_qs + assente +
+                     u"' non esiste: la copia non è stata fatta."_qs),
+                 qPrintable(Fixture::dialoghi().lastText()));
+        QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Error);
+        QVERIFY(!QFileInfo::exists(d.filePath(u"disco"_qs)));
     }
 
     // The two settings, written by the window and obeyed at exit.
