@@ -1,19 +1,25 @@
 #!/bin/sh
-# Calzoria: backup of the program folder's data into BACKUP.ARJ.
+# Calzoria: backup of the program folder's data into a new archive beside BACKUP.ARJ.
 #
-#   sh ARJBACK.BAT destination mask...
+#   ARJBACK.BAT destination mask...
 #
-# Run by Calzoria in its program folder. The masks are of the old kind and match without
-# regard to letter case: "*." is a name without an extension, "?" one character. The list
-# file LISTA.DAT, whose first line (the date) Calzoria has written, gets the number and
-# the names of the saved files, and is saved too. The archive is written beside the old one
-# and takes its place only when complete, so a backup that fails leaves the last good one.
+# Run by Calzoria in its program folder, from the copy built into the program (never from a
+# file: a file here could have come with a restore). The masks are of the old kind and match
+# without regard to letter case: "*." is a name without an extension, "?" one character. The
+# list file LISTA.DAT, whose first line (the date) Calzoria has written, gets the number and
+# the names of the saved files, and is saved too. The archive is written as BACKUP.NUOVO.ARJ
+# and tested; Calzoria lists it, checks it and only then puts it in the place of BACKUP.ARJ,
+# so a backup that fails leaves the last good one. The exit status is the archiver's (128 and
+# the signal's number when it was killed); 65 when there is nothing to save.
 
 set -u
 
 destinazione=${1-}
 [ $# -gt 0 ] && shift
-archivio="$destinazione/BACKUP.ARJ"
+case $destinazione in
+    /*) ;;
+    *) destinazione="./$destinazione" ;;
+esac
 nuovo="$destinazione/BACKUP.NUOVO.ARJ"
 
 # A mask of the old kind as a shell pattern that ignores letter case.
@@ -66,7 +72,7 @@ done
 
 if [ $# -eq 0 ]; then
     echo "Nessun file da salvare." >&2
-    exit 1
+    exit 65
 fi
 
 lista=
@@ -88,9 +94,14 @@ if [ -n "$lista" ]; then
 fi
 
 rm -f "$nuovo"
-arj a -y -e "$nuovo" "$@" || { rm -f "$nuovo"; exit 1; }
-arj t -y "$nuovo" || { rm -f "$nuovo"; exit 1; }
-sync
-mv -f "$nuovo" "$archivio" || exit 1
-sync
-echo "Salvataggio completato in $archivio"
+arj a -y -e -i "$nuovo" "$@" || {
+    stato=$?
+    rm -f "$nuovo"
+    exit $stato
+}
+arj t -y -i "$nuovo" || {
+    stato=$?
+    rm -f "$nuovo"
+    exit $stato
+}
+echo "Archivio scritto in $nuovo"

@@ -1,64 +1,60 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
-#include <QObject>
 #include <QStringList>
-#include <memory>
 
-class QProcess;
+#include "core/Errori.h"
 
-// The outside programs of backup and restore: the archiver ARJ and the two batch files
-// ARJBACK.BAT and ARJREST.BAT of the program folder, which are shell scripts run by /bin/sh.
-// They are started and not waited for; their output is kept in a log in the program folder.
+// The outside programs of backup and restore: the archiver ARJ, and the program's own two
+// scripts ARJBACK.BAT and ARJREST.BAT, run by /bin/sh. Each run is followed to its end while
+// window events go on; its output is kept in a log in the program folder.
 namespace Archiviatore {
 
 // The archiver on this machine ("arj" on the search path); empty when it is missing.
 QString programma();
-// The command interpreter the batch files run with.
+// The command interpreter the scripts run with.
 QString interprete();
 // The log in the program folder that keeps the output of every run.
 QString fileRegistro();
-// The batch file's full path in the program folder; the one shipped with the program is put
-// there when it is missing. Throws Errore.
-QString fileBatch(const QString& nome);
 // Checks that the archiver and the command interpreter are there, before anything runs.
 // Throws Errore.
 void verificaDisponibile();
 
-class Lavoro;
-
-// Starts programma with its arguments in the program folder, appending a line that names it
-// and then its output to the log. Throws Errore when it cannot start. The object lives until
-// the command has ended.
-Lavoro* avvia(const QString& programma, const QStringList& argomenti,
-              QList<std::shared_ptr<void>> trattenuti = {});
-
-// One outside command, running in the program folder. What it holds (database files kept
-// still for a copy, or reserved for a restore) is released when it ends.
-class Lavoro : public QObject {
-    Q_OBJECT
-public:
-    bool terminato() const { return terminato_; }
-    int codiceUscita() const { return codice_; }
-
-signals:
-    void finito();
-
-private:
-    friend Lavoro* avvia(const QString&, const QStringList&, QList<std::shared_ptr<void>>);
-    Lavoro() = default;
-    void fine(int codice);
-
-    QProcess* processo_ = nullptr;
-    QList<std::shared_ptr<void>> trattenuti_;
-    bool terminato_ = false;
-    int codice_ = -1;
+// How a run ended.
+struct Esito {
+    int codice = -1;  // the exit status
+    int segnale = 0;  // the signal that ended it, or the archiver the script ran; 0 if none
+    QByteArray uscita;
+    bool riuscito() const { return codice == 0 && segnale == 0; }
 };
 
-// Whether a command started here is still running.
+// Runs programma with its arguments in the program folder and waits for its end, letting
+// window events run meanwhile; a line naming it, then its output, go to the log. Throws
+// Errore when it cannot start.
+Esito esegui(const QString& programma, const QStringList& argomenti);
+
+// The text of one of the program's own scripts, as built into the program.
+QByteArray testoScript(const QString& nome);
+// Runs that text with the command interpreter, as esegui does: never a file of the program
+// folder, which a restore writes, so that nothing a restore brings can ever be run.
+Esito eseguiScript(const QString& nome, const QStringList& argomenti);
+
+// A failed run as the failure the shop owner is shown: cosa (what could not be done), why,
+// in Italian (full disk, archiver killed, archiver missing, ...), conseguenza (what stayed as
+// it was), and the log that has the details.
+Errore fallimento(const Esito& esito, const QString& cosa, const QString& conseguenza);
+
+// One file of an archive.
+struct Membro {
+    QString nome;  // as stored
+    qint64 byte = -1;
+    bool file = true;  // false for a link, a folder or another special entry
+};
+// What an archive holds, as the archiver lists it. Throws Errore saying why it cannot be read.
+QList<Membro> elenca(const QString& archivio);
+
+// Whether a run started here is still going.
 bool inCorso();
-// Lets events run until every command started here has ended, at most for the time given;
-// true when none is running any more.
-bool attendiFine(int millisecondi);
 
 }  // namespace Archiviatore

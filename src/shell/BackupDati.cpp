@@ -1,8 +1,9 @@
 #include "shell/BackupDati.h"
 
+#include <sqlite3.h>
+
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QEventLoop>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -10,23 +11,24 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
+#include <vector>
 
 #include "core/Applicazione.h"
 #include "core/Errori.h"
+#include "core/Formato.h"
 #include "core/Impostazioni.h"
 #include "core/Interaction.h"
 #include "data/Backup.h"
 #include "data/Connessione.h"
 #include "data/FileArchivio.h"
+#include "data/Ripristino.h"
 #include "shell/Archiviatore.h"
 
 namespace {
@@ -66,25 +68,17 @@ QStringList archivi() {
     return percorsi;
 }
 
-// Waits for the archiver to extract the list file. Checked every five seconds, and at once
-// when the archiver ends: if it ended without the file, waiting longer would be for ever.
-void attendiLista(const QString& lista, const QPointer<Archiviatore::Lavoro>& lavoro,
-                  const QString& archivio) {
-    while (!QFileInfo::exists(lista)) {
-        QCoreApplication::processEvents();
-        if (!lavoro || lavoro->terminato()) {
-            if (QFileInfo::exists(lista)) break;
-            throw Errore(NumeroErrore::FileNonTrovato,
-                         QStringLiteral("Impossibile leggere il file LISTA.DAT dall'archivio '%1': "
-                                        "il ripristino non è stato eseguito. I dettagli sono nel "
-                                        "file '%2'")
-                             .arg(archivio, QFileInfo(Archiviatore::fileRegistro()).fileName()));
-        }
-        QEventLoop ciclo;
-        QObject::connect(lavoro, &Archiviatore::Lavoro::finito, &ciclo, &QEventLoop::quit);
-        QTimer::singleShot(5000, &ciclo, &QEventLoop::quit);
-        ciclo.exec();
-    }
+// The name under which the archive holds one of the program's files, whatever the case of
+// its letters; empty when it does not hold it. Only a whole-name match: a stored name is
+// handed back to the archiver, which must never read it as anything but a file name.
+QString membro(const QList<Archiviatore::Membro>& membri, const QString& nome) {
+    for (const Archiviatore::Membro& m : membri)
+        if (m.file && m.nome.compare(nome, Qt::CaseInsensitive) == 0) return m.nome;
+    return {};
+}
+
+QString nativo(const QString& percorso) {
+    return QDir::toNativeSeparators(percorso);
 }
 
 QString primaRiga(const QString& percorso) {
@@ -258,6 +252,33 @@ void BackupDati::avviso(const QString& testo) {
     ui().message(this, MsgIcon::Exclamation, titoloApplicazione(), testo, MsgButtons::Ok);
 }
 
+void BackupDati::informa(const QString& testo) {
+    ui().message(this, MsgIcon::Information, titoloApplicazione(), testo, MsgButtons::Ok);
+}
+
+QStringList BackupDati::fileDaSalvare() {
+    QList<QRegularExpression> modelli;
+    for (const QString& m : maschere()) {
+        // "*." is the old way of saying a name without an extension.
+        const QString forma = m == QStringLiteral("*.")
+                                  ? QStringLiteral("[^.]+")
+                                  : QRegularExpression::wildcardToRegularExpression(
+                                        m, QRegularExpression::UnanchoredWildcardConversion);
+        modelli << QRegularExpression(QRegularExpression::anchoredPattern(forma),
+                                      QRegularExpression::CaseInsensitiveOption);
+    }
+    QStringList nomi;
+    for (const QString& nome : QDir(cartellaProgramma()).entryList(QDir::Files, QDir::Name)) {
+        for (const QRegularExpression& r : std::as_const(modelli)) {
+            if (r.match(nome).hasMatch()) {
+                nomi << nome;
+                break;
+            }
+        }
+    }
+    return nomi;
+}
+
 void BackupDati::Esegui(Modo modo) {
     if (occupato_) return;
     occupato_ = true;
@@ -275,6 +296,7 @@ void BackupDati::Esegui(Modo modo) {
                                "Attendere che termini e riprovare."));
             return;
         }
+        ::Ripristino::completaInterrotto();
         switch (modo) {
             case CopieEsterne:
             case CopieInterne:
@@ -282,7 +304,7 @@ void BackupDati::Esegui(Modo modo) {
                 break;
             case RipristinoEsterne:
             case RipristinoInterne:
-                Ripristino(modo == RipristinoEsterne);
+                Ripristina(modo == RipristinoEsterne);
                 break;
         }
     } catch (const Errore& e) {
@@ -291,23 +313,111 @@ void BackupDati::Esegui(Modo modo) {
 }
 
 void BackupDati::Salvataggio(bool esterno) {
-    const QString batch = Archiviatore::fileBatch(QStringLiteral("ARJBACK.BAT"));
     const QString destinazione = esterno ? txtEsterno_->text() : txtInterno_->text();
+    const QString percorsoCopia = esterno ? QStringLiteral("Percorso di copia esterna")
+                                          : QStringLiteral("Percorso di copia interna");
+    // Never a guess: an empty box would put the archive at the root of the disk.
+    if (destinazione.trimmed().isEmpty())
+        throw Errore(NumeroErrore::PercorsoNonTrovato,
+                     QStringLiteral("Il \"%1\" non è indicato: indicarlo in \"Configurazione "
+                                    "programma...\". Il salvataggio non è stato eseguito")
+                         .arg(percorsoCopia));
     PreparaLista();
     if (esterno)
         ui().message(this, MsgIcon::Information, titoloApplicazione(),
                      QStringLiteral("Inserire il disco nel drive \"") + destinazione +
                          QStringLiteral("\" e premere OK per continuare."),
                      MsgButtons::Ok);
-    // The files stay as they are until the archiver has read them, even if a window writes.
-    QList<std::shared_ptr<void>> fermi;
+    // A folder that is not there is not made: most often it is a disk not inserted, and an
+    // archive written in its place would not be where the shop believes it is.
+    if (!QFileInfo(destinazione).isDir())
+        throw Errore(NumeroErrore::PercorsoNonTrovato,
+                     QStringLiteral("La cartella %1 non esiste: il salvataggio non è stato "
+                                    "eseguito. Controllare %2il \"%3\" in \"Configurazione "
+                                    "programma...\"")
+                         .arg(nativo(destinazione),
+                              esterno ? QStringLiteral("che il disco sia inserito e ") : QString(),
+                              percorsoCopia));
+    const QString archivio = QDir(destinazione).filePath(QStringLiteral("BACKUP.ARJ"));
+    const QString nuovo = QDir(destinazione).filePath(QStringLiteral("BACKUP.NUOVO.ARJ"));
+    const QString nonToccato = QStringLiteral("L'archivio precedente, se c'era, è rimasto com'era");
+
+    // The files stay as they are until the new archive has been checked, even if a window
+    // writes; then a damaged one is not saved, as its copy would take the place of the last
+    // good one.
+    std::vector<std::unique_ptr<Backup::LetturaFerma>> fermi;
     for (const QString& percorso : archivi())
-        fermi << std::make_shared<Backup::LetturaFerma>(percorso);
-    Archiviatore::avvia(Archiviatore::interprete(), QStringList{batch, destinazione} + maschere(),
-                        std::move(fermi));
+        fermi.push_back(std::make_unique<Backup::LetturaFerma>(percorso));
+    for (const QString& nome : {Archivio(), FotoArchivio()}) {
+        const QString percorso = percorsoArchivio(nome);
+        if (!QFileInfo::exists(percorso)) continue;
+        const QString perche = FileArchivio::difetto(percorso, nome);
+        if (perche.isEmpty()) continue;
+        throw Errore(
+            3000 + SQLITE_CORRUPT,
+            QStringLiteral("Il file %1 %2: il salvataggio non è stato eseguito, perché la copia "
+                           "di un archivio danneggiato prenderebbe il posto dell'ultima copia "
+                           "buona. %3. %4")
+                .arg(nome, perche,
+                     nome == Archivio()
+                         ? QStringLiteral("Eseguire \"Recupero Dati in Archivio\" e ripetere il "
+                                          "salvataggio")
+                         : QStringLiteral("Il file si può ripristinare da una copia di sicurezza"),
+                     nonToccato));
+    }
+
+    const Archiviatore::Esito esito = Archiviatore::eseguiScript(
+        QStringLiteral("ARJBACK.BAT"), QStringList{destinazione} + maschere());
+    const auto rifiuta = [&](const Errore& e) {
+        QFile::remove(nuovo);
+        return e;
+    };
+    if (!esito.riuscito())
+        throw rifiuta(Archiviatore::fallimento(
+            esito, QStringLiteral("Il salvataggio in %1 non è riuscito").arg(nativo(archivio)),
+            nonToccato));
+    // Listed and checked before it takes the place of the old one: every file the masks take,
+    // whole.
+    QList<Archiviatore::Membro> membri;
+    try {
+        membri = Archiviatore::elenca(nuovo);
+    } catch (const Errore& e) {
+        throw rifiuta(e);
+    }
+    QStringList salvati;
+    for (const QString& nome : fileDaSalvare()) {
+        const qint64 byte = QFileInfo(fileProgramma(nome)).size();
+        const QString trovato = membro(membri, nome);
+        qint64 archiviati = -1;
+        for (const Archiviatore::Membro& m : std::as_const(membri))
+            if (m.nome == trovato) archiviati = m.byte;
+        if (trovato != nome || archiviati != byte)
+            throw rifiuta(Errore(
+                NumeroErrore::ErroreIO,
+                QStringLiteral("Il salvataggio in %1 non è riuscito: nel nuovo archivio il file "
+                               "%2 %3. %4. I dettagli sono nel file %5 della cartella del "
+                               "programma")
+                    .arg(nativo(archivio), nome,
+                         trovato.isEmpty() ? QStringLiteral("manca")
+                                           : QStringLiteral("non è completo"),
+                         nonToccato, QFileInfo(Archiviatore::fileRegistro()).fileName())));
+        salvati << nome;
+    }
+    try {
+        FileArchivio::sostituisci(nuovo, archivio);
+    } catch (const Errore& e) {
+        throw rifiuta(e);
+    }
+    fermi.clear();
+    // A good copy of the files as they are now: what an earlier restore kept aside goes.
+    ::Ripristino::rimuoviConservati();
+    informa(QStringLiteral("Salvataggio completato: %1 file salvati nell'archivio %2 (%3): %4.")
+                .arg(salvati.size())
+                .arg(nativo(archivio), Formato::dimensione(QFileInfo(archivio).size()),
+                     salvati.join(QStringLiteral(", "))));
 }
 
-void BackupDati::Ripristino(bool esterno) {
+void BackupDati::Ripristina(bool esterno) {
     for (const QString& nome : {Archivio(), FotoArchivio()}) {
         if (Connessione::aperteSu(percorsoArchivio(nome)) > 0) {
             avviso(
@@ -316,8 +426,13 @@ void BackupDati::Ripristino(bool esterno) {
             return;
         }
     }
-    const QString batch = Archiviatore::fileBatch(QStringLiteral("ARJREST.BAT"));
     const QString sorgente = esterno ? txtEsterno_->text() : txtInterno_->text();
+    if (sorgente.trimmed().isEmpty())
+        throw Errore(NumeroErrore::PercorsoNonTrovato,
+                     QStringLiteral("Il \"%1\" non è indicato: indicarlo in \"Configurazione "
+                                    "programma...\". Il ripristino non è stato eseguito")
+                         .arg(esterno ? QStringLiteral("Percorso di copia esterna")
+                                      : QStringLiteral("Percorso di copia interna")));
     const QString archivio = sorgente + QStringLiteral("/BACKUP.ARJ");
     if (esterno) {
         ui().message(this, MsgIcon::Information, titoloApplicazione(),
@@ -329,13 +444,40 @@ void BackupDati::Ripristino(bool esterno) {
             return;
         }
     }
+    const QString nonEseguito = QStringLiteral(
+        "Il ripristino non è stato eseguito e gli archivi correnti non sono stati modificati");
+    // Everything from the archive goes into a folder of its own first, and from there only
+    // what the program knows, checked.
+    ::Ripristino::preparaAppoggio();
+    const std::shared_ptr<void> pulizia(nullptr, [](void*) { ::Ripristino::abbandona(); });
+    const QString appoggio = ::Ripristino::cartellaAppoggio();
     const QString lista = fileProgramma(kLista);
     elimina(lista);
-    const QPointer<Archiviatore::Lavoro> estrazione = Archiviatore::avvia(
-        Archiviatore::programma(), {QStringLiteral("E"), QStringLiteral("-Y"), QStringLiteral("-V"),
-                                    archivio, cartellaProgramma(), kLista});
-    attendiLista(lista, estrazione, archivio);
-    Attendi(1);
+
+    const QList<Archiviatore::Membro> membri = Archiviatore::elenca(archivio);
+    for (const QString& nome : {kLista, Archivio()})
+        if (membro(membri, nome).isEmpty())
+            throw Errore(NumeroErrore::FileNonTrovato,
+                         QStringLiteral("L'archivio %1 non contiene il file %2: non è un "
+                                        "salvataggio di questo programma. %3")
+                             .arg(nativo(archivio), nome, nonEseguito));
+    const QString nomeLista = membro(membri, kLista);
+    const Archiviatore::Esito estrazione = Archiviatore::esegui(
+        Archiviatore::programma(),
+        {QStringLiteral("E"), QStringLiteral("-Y"), QStringLiteral("-V"), QStringLiteral("-I"),
+         archivio, appoggio + QLatin1Char('/'), nomeLista});
+    if (!estrazione.riuscito())
+        throw Archiviatore::fallimento(
+            estrazione,
+            QStringLiteral("Impossibile leggere il file LISTA.DAT dall'archivio %1")
+                .arg(nativo(archivio)),
+            nonEseguito);
+    const QFileInfo estratta(QDir(appoggio).filePath(nomeLista));
+    if (estratta.isSymLink() || !estratta.isFile() || estratta.size() > 64 * 1024 ||
+        !QFile::rename(estratta.absoluteFilePath(), lista))
+        throw Errore(NumeroErrore::FileNonTrovato,
+                     QStringLiteral("Il file LISTA.DAT dell'archivio %1 non è valido. %2")
+                         .arg(nativo(archivio), nonEseguito));
 
     const QString giorno = primaRiga(lista);
     if (ui().message(
@@ -355,10 +497,25 @@ void BackupDati::Ripristino(bool esterno) {
                      QStringLiteral("Attenzione! Se si utilizzano floppy disk assicurarsi che nel "
                                     "lettore sia presente il primo disco del set di backup."),
                      MsgButtons::Ok);
-    // Reserved until the restore ends: no window reads a file half written, and no journal
-    // of the old file is left to be applied to the restored one.
-    QList<std::shared_ptr<void>> riservati;
-    for (const QString& percorso : archivi())
-        riservati << std::make_shared<FileArchivio::UsoEsclusivo>(percorso);
-    Archiviatore::avvia(Archiviatore::interprete(), {batch, sorgente}, std::move(riservati));
+    const Archiviatore::Esito esito =
+        Archiviatore::eseguiScript(QStringLiteral("ARJREST.BAT"), {sorgente});
+    if (!esito.riuscito())
+        throw Archiviatore::fallimento(
+            esito,
+            QStringLiteral("Impossibile estrarre i file dall'archivio %1").arg(nativo(archivio)),
+            nonEseguito);
+    const ::Ripristino::Esito fatto = ::Ripristino::installa(archivio);
+
+    QString testo =
+        QStringLiteral("Ripristino completato dall'archivio %1 del %2: ripristinati %3.")
+            .arg(nativo(archivio), giorno, fatto.ripristinati.join(QStringLiteral(", ")));
+    if (!fatto.conservati.isEmpty())
+        testo += QStringLiteral(
+                     "\nGli archivi sostituiti sono conservati nella cartella %1 fino "
+                     "alla prossima copia di sicurezza.")
+                     .arg(nativo(fatto.conservati));
+    if (!fatto.ignorati.isEmpty())
+        testo += QStringLiteral("\nNon sono stati ripristinati: %1.")
+                     .arg(fatto.ignorati.join(QStringLiteral(", ")));
+    informa(testo);
 }

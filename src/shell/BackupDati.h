@@ -7,8 +7,11 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-// Backup and restore of the data files: the dialog prepares the list file and hands the work
-// to the batch files and the archiver, which run on their own while it stays usable.
+// Backup and restore of the data files: the dialog prepares the list file, hands the packing
+// and unpacking to the program's own scripts and the archiver, follows each run to its end
+// and tells the user how it went. It checks the files before they are saved, the new archive
+// before it takes the place of the old one, and every file that comes from an archive before
+// anything is replaced.
 class BackupDati : public QDialog {
     Q_OBJECT
 public:
@@ -26,6 +29,8 @@ public:
     // The items of a restored list file after the date and the second item; throws Errore
     // when it holds fewer than three items or more than twenty-two.
     static QStringList vociLista(const QString& percorso);
+    // The files of the program folder the masks take, by name.
+    static QStringList fileDaSalvare();
 
 protected:
     void changeEvent(QEvent* evento) override;
@@ -39,8 +44,9 @@ private:
     void leggiPercorsi();
     void abilita(bool si);
     void Salvataggio(bool esterno);
-    void Ripristino(bool esterno);
+    void Ripristina(bool esterno);
     void avviso(const QString& testo);
+    void informa(const QString& testo);
 
     QLineEdit* txtEsterno_ = nullptr;
     QLineEdit* txtInterno_ = nullptr;
