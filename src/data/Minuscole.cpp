@@ -12,12 +12,23 @@ QString minuscole(const QString& testo) {
 
 namespace {
 
-QByteArray piega(const char* testo, int n) {
-    return minuscole(QString::fromUtf8(testo, n)).toUtf8();
-}
-
 char minuscolaAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Folds plain ASCII into fuori (n bytes); false at the first byte outside ASCII, which
+// needs the full folding. In ASCII, Unicode lower case changes A-Z alone.
+bool piegaAscii(const char* testo, int n, char* fuori) {
+    for (int i = 0; i < n; ++i) {
+        const char c = testo[i];
+        if (c & 0x80) return false;
+        fuori[i] = minuscolaAscii(c);
+    }
+    return true;
+}
+
+QByteArray piegaCompleta(const char* testo, int n) {
+    return minuscole(QString::fromUtf8(testo, n)).toUtf8();
 }
 
 int segno(int n) {
@@ -34,12 +45,26 @@ void funzione(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return;
     }
     const auto* testo = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const QByteArray piegato = piega(testo, sqlite3_value_bytes(argv[0]));
+    const int n = sqlite3_value_bytes(argv[0]);
+    // A search runs this on every row: a short ASCII text is folded on the stack, and the
+    // engine copies it into the result it keeps for the next row.
+    char breve[256];
+    if (n <= static_cast<int>(sizeof breve) && piegaAscii(testo, n, breve)) {
+        sqlite3_result_text(ctx, breve, n, SQLITE_TRANSIENT);
+        return;
+    }
+    const QByteArray piegato = minuscoleUtf8(testo, n);
     sqlite3_result_text(ctx, piegato.constData(), static_cast<int>(piegato.size()),
                         SQLITE_TRANSIENT);
 }
 
 }  // namespace
+
+QByteArray minuscoleUtf8(const char* testo, int n) {
+    QByteArray fuori(n, Qt::Uninitialized);
+    if (piegaAscii(testo, n, fuori.data())) return fuori;
+    return piegaCompleta(testo, n);
+}
 
 int confrontaMinuscole(const char* a, int na, const char* b, int nb) {
     // Most texts are plain ASCII: compared in place, with no copy. The first byte outside
@@ -50,8 +75,8 @@ int confrontaMinuscole(const char* a, int na, const char* b, int nb) {
         const char x = a[i];
         const char y = b[i];
         if ((x | y) & 0x80) {
-            const QByteArray fa = piega(a, na);
-            const QByteArray fb = piega(b, nb);
+            const QByteArray fa = piegaCompleta(a, na);
+            const QByteArray fb = piegaCompleta(b, nb);
             const int m = static_cast<int>(std::min(fa.size(), fb.size()));
             const int r = std::memcmp(fa.constData(), fb.constData(), static_cast<size_t>(m));
             return r != 0 ? segno(r) : segno(static_cast<int>(fa.size() - fb.size()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 struct sqlite3;
@@ -11,6 +12,8 @@ struct sqlite3;
 
 // The folded form of a text: its Unicode lower case.
 QString minuscole(const QString& testo);
+// The same folded form of n bytes of UTF-8, as UTF-8 (invalid sequences read as U+FFFD).
+QByteArray minuscoleUtf8(const char* testo, int n);
 
 // -1, 0 or 1: the order of two UTF-8 texts by their folded forms. Two texts that differ
 // only in case are equal, so the order is the same in every index built with it.

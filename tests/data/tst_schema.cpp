@@ -266,6 +266,45 @@ private slots:
         QVERIFY(!uguali("e", "è"));
     }
 
+    // The quick way for plain ASCII and the full one give the same folded bytes, in C++ and
+    // through the SQL function the searches call on every row.
+    void piegaturaVeloceComeCompleta_data() {
+        QTest::addColumn<QByteArray>("testo");
+        const QByteArray lunga = QByteArray("Scarpa DA Ginnastica ").repeated(20);
+        QTest::newRow("vuoto") << QByteArray("");
+        QTest::newRow("ascii") << QByteArray("Art. 75000 SCARPA nera, AZaz {ok} @[`]~");
+        QTest::newRow("ascii lungo") << lunga;
+        QTest::newRow("ascii 256") << QByteArray(256, 'Q');
+        QTest::newRow("ascii 257") << QByteArray(257, 'Q');
+        QTest::newRow("accentato") << QByteArray("ÈRCOLE però Città");
+        QTest::newRow("misto lungo") << lunga + QByteArray("È");
+        QTest::newRow("cambia lunghezza") << QByteArray("Kelvin \xe2\x84\xaa, İstanbul, Straße");
+        QTest::newRow("fuori dal piano") << QByteArray("\xf0\x9f\x99\x82 ΩMEGA");
+        QTest::newRow("carattere nullo") << QByteArray("a\0B", 3);
+        QTest::newRow("utf8 non valido") << QByteArray("AB\xff\xfe cd");
+        QTest::newRow("sequenza tronca") << QByteArray("Fine\xc3");
+        QTest::newRow("forma troppo lunga") << QByteArray("X\xc0\xafY");
+        QTest::newRow("surrogato") << QByteArray("Z\xed\xa0\x80z");
+    }
+    void piegaturaVeloceComeCompleta() {
+        QFETCH(QByteArray, testo);
+        const QByteArray atteso = QString::fromUtf8(testo).toLower().toUtf8();
+        QCOMPARE(minuscoleUtf8(testo.constData(), int(testo.size())), atteso);
+
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(":memory:", &db), SQLITE_OK);
+        QCOMPARE(registraMinuscole(db), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db, "SELECT minuscole(?)", -1, &s, nullptr), SQLITE_OK);
+        sqlite3_bind_text(s, 1, testo.constData(), int(testo.size()), SQLITE_STATIC);
+        QCOMPARE(sqlite3_step(s), SQLITE_ROW);
+        const QByteArray sql(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                             sqlite3_column_bytes(s, 0));
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        QCOMPARE(sql, atteso);
+    }
+
     // =, IN, ORDER BY and LIKE on the files' text fields, the indexes used by them included.
     void testoSenzaMaiuscole() {
         Fixture::azzera();
