@@ -3,7 +3,10 @@
 // first use, then filled straight through the engine in one transaction each.
 //
 //   bench_genera [--cartella DIR] [--prodotti N] [--movimenti M] [--fornitori F]
-//                [--foto K] [--seme S] [--sovrascrivi]
+//                [--foto K] [--stesso-giorno G] [--seme S] [--sovrascrivi]
+//
+// --stesso-giorno G: the last G of the movements all on the newest day, the first a
+// newest-first log shows.
 #include <sqlite3.h>
 
 #include <QBuffer>
@@ -90,7 +93,7 @@ struct Prodotto {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QString cartella = qEnvironmentVariable("CALZORIA_DIR");
-    qint64 nProdotti = 100000, nMovimenti = 2000000, nFornitori = 300, nFoto = -1;
+    qint64 nProdotti = 100000, nMovimenti = 2000000, nFornitori = 300, nFoto = -1, nGiorno = 0;
     quint64 seme = 20261215;
     bool sovrascrivi = false;
     const QStringList a = app.arguments();
@@ -111,6 +114,8 @@ int main(int argc, char* argv[]) {
             nFornitori = numero();
         else if (a.at(i) == QStringLiteral("--foto"))
             nFoto = numero();
+        else if (a.at(i) == QStringLiteral("--stesso-giorno"))
+            nGiorno = numero();
         else if (a.at(i) == QStringLiteral("--seme"))
             seme = static_cast<quint64>(numero());
         else if (a.at(i) == QStringLiteral("--sovrascrivi"))
@@ -118,11 +123,13 @@ int main(int argc, char* argv[]) {
         else
             esci(
                 QStringLiteral("uso: bench_genera [--cartella DIR] [--prodotti N] [--movimenti M] "
-                               "[--fornitori F] [--foto K] [--seme S] [--sovrascrivi]"));
+                               "[--fornitori F] [--foto K] [--stesso-giorno G] [--seme S] "
+                               "[--sovrascrivi]"));
     }
     if (cartella.isEmpty()) esci(QStringLiteral("indicare --cartella o CALZORIA_DIR"));
     if (nProdotti == 0 && nMovimenti > 0) esci(QStringLiteral("movimenti senza prodotti"));
     if (nFoto < 0) nFoto = nProdotti / 10;
+    nGiorno = std::min(nGiorno, nMovimenti);
     nFoto = std::min(nFoto, nProdotti);
     cartella = QDir(cartella).absolutePath();
     qputenv("CALZORIA_DIR", QFile::encodeName(cartella));
@@ -247,7 +254,8 @@ int main(int argc, char* argv[]) {
         QByteArray data;
         qint64 giornoCorrente = -1;
         for (qint64 i = 0; i < nMovimenti; ++i) {
-            const qint64 giorno = i * giorni / nMovimenti;
+            const qint64 sparsi = nMovimenti - nGiorno;
+            const qint64 giorno = i < sparsi ? i * giorni / sparsi : giorni - 1;
             if (giorno != giornoCorrente) {
                 giornoCorrente = giorno;
                 data = inizio.addDays(giorno).toString(Qt::ISODate).toUtf8();

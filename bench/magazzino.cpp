@@ -292,9 +292,10 @@ int cassa(int volte) {
             grezzo.vendi(codici.at(k++));
         }
     }
-    out << QStringLiteral("  soglia della finestra: i testi di %1 vendite scritti direttamente, "
-                          "col ridisegno (%2 scritture a vendita), alternati con altre vendite "
-                          "dirette\n")
+    out << QStringLiteral(
+               "  soglia della finestra: i testi di %1 vendite scritti direttamente, "
+               "col ridisegno (%2 scritture a vendita), alternati con altre vendite "
+               "dirette\n")
                .arg(registrate)
                .arg(static_cast<double>(scritti) / registrate, 0, 'f', 1);
     out << QStringLiteral("  ") << misura::riga(QStringLiteral("soglia"), soglia) << '\n';
@@ -341,9 +342,10 @@ int registro(int volte) {
             return false;
         }
     };
-    Serie apertura, raggiungibile, fondo;
+    Serie apertura, raggiungibile, fondo, meta;
     QString ultimaRiga;
     int tenute = 0;
+    int chiaviInFondo = 0;
     for (int i = 0; i < volte; ++i) {
         InventarioVIS* w = nullptr;
         {
@@ -360,8 +362,7 @@ int registro(int volte) {
             do QCoreApplication::processEvents();
             while (disegni.quanti == 0);
             c.ferma();
-            while (w->modello()->rowCount() < movimenti)
-                QCoreApplication::processEvents();
+            while (w->modello()->rowCount() < movimenti) QCoreApplication::processEvents();
             tutte.ferma();
             w->griglia()->viewport()->removeEventFilter(&disegni);
         }
@@ -369,12 +370,21 @@ int registro(int volte) {
         {
             Cronometro c(fondo);
             w->griglia()->scrollToBottom();
-            QCoreApplication::processEvents();
+            misura::finisciRidisegno();
         }
         attendiEventi();
         const QModelIndex ultima = w->modello()->index(w->modello()->rowCount() - 1, 5);
         ultimaRiga = w->modello()->data(ultima).toString();
         tenute = w->modello()->righeTenute();
+        chiaviInFondo = w->modello()->chiaviTenute();
+        {
+            // The scroll bar dragged to the middle: the keys farthest from both ends.
+            Cronometro c(meta);
+            w->griglia()->scrollTo(w->modello()->index(w->modello()->rowCount() / 2, 0),
+                                   QAbstractItemView::PositionAtCenter);
+            misura::finisciRidisegno();
+        }
+        attendiEventi();
         if (i + 1 < volte) {
             w->parentWidget()->close();
             attendiEventi();
@@ -386,12 +396,15 @@ int registro(int volte) {
     out << QStringLiteral("  carico medio del sistema: %1\n").arg(misura::caricoMedio());
     out << QStringLiteral("  ")
         << misura::riga(QStringLiteral("apertura, prima pagina disegnata"), apertura)
-        << QStringLiteral("  (obiettivo: al massimo 100 ms)\n");
+        << QStringLiteral("  (obiettivo: al massimo 50 ms)\n");
     out << QStringLiteral("  ")
         << misura::riga(QStringLiteral("apertura, tutte le righe raggiungibili"), raggiungibile)
         << '\n';
     out << QStringLiteral("  ") << misura::riga(QStringLiteral("fino in fondo"), fondo)
-        << QStringLiteral(" (\"%1\")\n").arg(ultimaRiga);
+        << QStringLiteral(" (obiettivo: al massimo 100 ms; \"%1\", %2 chiavi lette)\n")
+               .arg(ultimaRiga)
+               .arg(chiaviInFondo);
+    out << QStringLiteral("  ") << misura::riga(QStringLiteral("poi a metà"), meta) << '\n';
     out << QStringLiteral(
                "  memoria: a riposo %1 MB, picco %2 MB, %3 MB in più (obiettivo: meno di 100)\n")
                .arg(riposo / 1024.0, 0, 'f', 1)

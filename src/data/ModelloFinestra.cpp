@@ -13,15 +13,50 @@ namespace {
 QString virgolette(const QString& nome) {
     return QLatin1Char('"') + nome + QLatin1Char('"');
 }
+
+// The order turned round, or nothing when its last term is not the key: only then does every
+// row have a place of its own, and the reverse order lists the same rows from the other end.
+// The orders are fixed in the code: terms split at the commas outside parentheses.
+QString ordineInverso(const QString& ordine, const Tabella& tabella) {
+    QStringList termini(QString{});
+    int profondita = 0;
+    for (const QChar ch : ordine) {
+        if (ch == QLatin1Char('(')) ++profondita;
+        if (ch == QLatin1Char(')')) --profondita;
+        if (ch == QLatin1Char(',') && profondita == 0)
+            termini << QString();
+        else
+            termini.last() += ch;
+    }
+    QStringList inversi;
+    QString ultimo;
+    for (QString termine : std::as_const(termini)) {
+        termine = termine.trimmed();
+        bool discendente = false;
+        if (termine.endsWith(QStringLiteral(" DESC"), Qt::CaseInsensitive)) {
+            discendente = true;
+            termine.chop(5);
+        } else if (termine.endsWith(QStringLiteral(" ASC"), Qt::CaseInsensitive)) {
+            termine.chop(4);
+        }
+        ultimo = termine.trimmed();
+        inversi << ultimo + (discendente ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+    }
+    bool chiave = ultimo.compare(QStringLiteral("rowid"), Qt::CaseInsensitive) == 0;
+    for (const Campo& campo : tabella.campi)
+        if (campo.tipo == TipoCampo::Contatore &&
+            ultimo.compare(campo.nome, Qt::CaseInsensitive) == 0)
+            chiave = true;
+    return chiave ? inversi.join(QStringLiteral(", ")) : QString();
+}
 }  // namespace
 
 ModelloFinestra::ModelloFinestra(const Connessione& connessione, QObject* parent)
     : QAbstractTableModel(parent), c_(connessione), esposizione_(new QTimer(this)) {
     esposizione_->setSingleShot(true);
     esposizione_->setInterval(0);
-    connect(esposizione_, &QTimer::timeout, this, [this] {
-        esponiPasso(std::max(kRighePasso, esposte_ * 4));
-    });
+    connect(esposizione_, &QTimer::timeout, this,
+            [this] { esponiPasso(std::max(kRighePasso, esposte_ * 4)); });
 }
 
 void ModelloFinestra::iniziaEsposizione() {
@@ -56,6 +91,7 @@ void ModelloFinestra::apri(const QString& tabella, const QString& filtro, const 
     ordine_ = ordine;
     valori_ = valori;
     chiavi_.clear();
+    coda_.clear();
     totale_ = 0;
     esposte_ = 0;
     daLeggere_ = false;
@@ -76,9 +112,11 @@ void ModelloFinestra::apriConChiavi(const QString& tabella, const QString& filtr
     valori_ = valori;
     totale_ = static_cast<int>(chiavi.size());
     chiavi_ = std::move(chiavi);
+    coda_.clear();
     daLeggere_ = false;
     sqlChiavi_.clear();
     sqlTutte_.clear();
+    sqlInverso_.clear();
     pagine_.clear();
     iniziaEsposizione();
     endResetModel();
@@ -92,6 +130,7 @@ void ModelloFinestra::ricarica() {
     int totale = 0;
     QString sqlChiavi;
     QString sqlTutte;
+    QString sqlInverso;
     if (ordine_.isEmpty()) {
         // Key order: unordered, the engine may read the keys from a small index instead of
         // the whole table.
@@ -105,13 +144,19 @@ void ModelloFinestra::ricarica() {
         totale = c_.valore(conta, valori_).toInt();
         sqlTutte = sql + QStringLiteral(" ORDER BY ") + ordine_;
         sqlChiavi = sqlTutte + QStringLiteral(" LIMIT ? OFFSET ?");
+        const QString inverso = ordineInverso(ordine_, *tabella_);
+        if (!inverso.isEmpty())
+            sqlInverso =
+                sql + QStringLiteral(" ORDER BY ") + inverso + QStringLiteral(" LIMIT ? OFFSET ?");
         chiavi = Motore::leggiChiavi(c_, sqlChiavi, QVariantList(valori_) << kChiaviBlocco << 0);
     }
     beginResetModel();
     chiavi_ = std::move(chiavi);
+    coda_.clear();
     totale_ = totale;
     sqlChiavi_ = sqlChiavi;
     sqlTutte_ = sqlTutte;
+    sqlInverso_ = sqlInverso;
     daLeggere_ = !sqlChiavi_.isEmpty() && chiavi_.size() < totale_;
     pagine_.clear();
     iniziaEsposizione();
@@ -119,36 +164,76 @@ void ModelloFinestra::ricarica() {
 }
 
 void ModelloFinestra::assicuraChiavi(int r) const {
-    if (!daLeggere_ || r < chiavi_.size()) return;
+    if (!daLeggere_ || chiaveLetta(r) >= 0) return;
     const int letti = static_cast<int>(chiavi_.size());
-    int quante = std::max(r + 1 - letti, kChiaviBlocco);
-    if (letti + quante >= totale_) quante = -1;  // the rest at once
+    const int inCoda = static_cast<int>(coda_.size());
+    const int mancanti = totale_ - letti - inCoda;
+    const int dallaFine = totale_ - 1 - r;  // r's place in the reverse order
     try {
-        // Read straight into the list, made room for once: with millions of keys a copy or
-        // a regrowth costs as much as reading them.
-        if (quante < 0) {
-            // The rest at once: the whole ordered list in one plain pass is cheaper than
-            // skipping what was read already.
-            QVector<qint64> tutte;
-            tutte.reserve(totale_);
-            Motore::aggiungiChiavi(c_, sqlTutte_, valori_, tutte);
-            chiavi_ = std::move(tutte);
-            daLeggere_ = false;
-            return;
+        if (!sqlInverso_.isEmpty() && dallaFine - inCoda < r - letti) {
+            const int quante = std::min(std::max(dallaFine + 1 - inCoda, kChiaviBlocco), mancanti);
+            coda_.reserve(inCoda + quante);
+            Motore::aggiungiChiavi(c_, sqlInverso_, QVariantList(valori_) << quante << inCoda,
+                                   coda_);
+            if (coda_.size() == inCoda) daLeggere_ = false;  // rows removed elsewhere
+        } else {
+            int quante = std::max(r + 1 - letti, kChiaviBlocco);
+            if (quante >= mancanti) {
+                if (inCoda == 0) {
+                    leggiTutte();
+                    return;
+                }
+                quante = mancanti;
+            }
+            // Read straight into the list, made room for once: with millions of keys a copy
+            // or a regrowth costs as much as reading them.
+            chiavi_.reserve(letti + quante);
+            Motore::aggiungiChiavi(c_, sqlChiavi_, QVariantList(valori_) << quante << letti,
+                                   chiavi_);
+            if (chiavi_.size() == letti) daLeggere_ = false;
         }
-        chiavi_.reserve(letti + quante);
-        Motore::aggiungiChiavi(c_, sqlChiavi_, QVariantList(valori_) << quante << letti, chiavi_);
-        if (chiavi_.size() == letti || chiavi_.size() >= totale_) daLeggere_ = false;
+        if (chiavi_.size() + coda_.size() >= totale_) unisciCoda();
     } catch (const Errore& e) {
         daLeggere_ = false;
         QTimer::singleShot(0, this, [this, e] { segnalaErrore(e); });
     }
 }
 
-qint64 ModelloFinestra::chiave(int r) const {
+void ModelloFinestra::leggiTutte() const {
+    if (sqlTutte_.isEmpty() || (!daLeggere_ && coda_.isEmpty())) return;
+    try {
+        // The whole ordered list in one plain pass is cheaper than skipping what was read.
+        QVector<qint64> tutte;
+        tutte.reserve(totale_);
+        Motore::aggiungiChiavi(c_, sqlTutte_, valori_, tutte);
+        chiavi_ = std::move(tutte);
+        coda_ = {};
+        daLeggere_ = false;
+    } catch (const Errore& e) {
+        daLeggere_ = false;
+        QTimer::singleShot(0, this, [this, e] { segnalaErrore(e); });
+    }
+}
+
+void ModelloFinestra::unisciCoda() const {
+    const int mancano = std::max(0, totale_ - static_cast<int>(chiavi_.size()));
+    chiavi_.reserve(chiavi_.size() + mancano);
+    for (int i = std::min(mancano, static_cast<int>(coda_.size())) - 1; i >= 0; --i)
+        chiavi_.append(coda_.at(i));
+    coda_ = {};
+    daLeggere_ = false;
+}
+
+qint64 ModelloFinestra::chiaveLetta(int r) const {
     if (r < 0 || r >= totale_) return -1;
+    if (r < chiavi_.size()) return chiavi_.at(r);
+    const int dallaFine = totale_ - 1 - r;
+    return dallaFine < coda_.size() ? coda_.at(dallaFine) : -1;
+}
+
+qint64 ModelloFinestra::chiave(int r) const {
     assicuraChiavi(r);
-    return chiavi_.value(r, -1);
+    return chiaveLetta(r);
 }
 
 void ModelloFinestra::formatoColonna(int colonna, FormatoCampo formato) {
@@ -192,8 +277,9 @@ const ModelloFinestra::Pagina& ModelloFinestra::pagina(int numero) const {
     }
 
     const int da = numero * kRighePagina;
-    assicuraChiavi(std::min(da + kRighePagina, totale_) - 1);
-    const int a = std::min(da + kRighePagina, static_cast<int>(chiavi_.size()));
+    const int a = std::min(da + kRighePagina, totale_);
+    for (int i = da; i < a; ++i)
+        if (chiaveLetta(i) < 0) assicuraChiavi(i);  // a block, or the gap between the two ends
     const int campi = static_cast<int>(tabella_->campi.size());
     Pagina p;
     p.uso = ++orologio_;
@@ -204,9 +290,11 @@ const ModelloFinestra::Pagina& ModelloFinestra::pagina(int numero) const {
         QVariantList chiavi;
         QHash<qint64, int> posizione;
         for (int i = da; i < a; ++i) {
+            const qint64 k = chiaveLetta(i);
+            if (k < 0) continue;  // removed elsewhere since the count: the row shows empty
             posti << QStringLiteral("?");
-            chiavi << chiavi_.at(i);
-            posizione.insert(chiavi_.at(i), i - da);
+            chiavi << k;
+            posizione.insert(k, i - da);
         }
         QSqlQuery q = c_.esegui(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
                                     .arg(colonne.join(QStringLiteral(", ")),
@@ -218,7 +306,7 @@ const ModelloFinestra::Pagina& ModelloFinestra::pagina(int numero) const {
             QVariantList& r = p.righe[*pos];
             for (int i = 0; i < campi; ++i) r[i] = q.value(i + 1);
         }
-        // A row removed elsewhere since the keys were read shows empty.
+        // A row removed elsewhere since the keys were read shows empty too.
     } catch (const Errore& e) {
         // Asked while painting: the message waits for the paint to end, and the page stays
         // empty rather than being asked for again at every repaint.
@@ -334,7 +422,7 @@ bool ModelloFinestra::setData(const QModelIndex& index, const QVariant& value, i
     }
     // Every key is read before a change, so that reading the rest later never meets a
     // table that changed under the order.
-    assicuraChiavi(totale_ - 1);
+    leggiTutte();
     if (r >= chiavi_.size()) return false;
     try {
         QSqlQuery q = c_.esegui(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
@@ -355,7 +443,7 @@ bool ModelloFinestra::setData(const QModelIndex& index, const QVariant& value, i
 bool ModelloFinestra::removeRows(int row, int count, const QModelIndex& parent) {
     if (parent.isValid() || !tabella_ || count <= 0 || row < 0 || row + count > esposte_)
         return false;
-    assicuraChiavi(totale_ - 1);
+    leggiTutte();
     if (row + count > chiavi_.size()) return false;
     try {
         Transazione t(c_);

@@ -26,7 +26,9 @@ class ModelloFinestra : public QAbstractTableModel {
 public:
     static constexpr int kRighePagina = 200;
     static constexpr int kPagineTenute = 6;
-    // With an explicit order, keys are read this many at a time as the view reaches them.
+    // With an explicit order, keys are read this many at a time as the view reaches them:
+    // from the first row on, or, when the order ends on the key, from the last row back for a
+    // row nearer the end (a log scrolled to its end reads its oldest keys, not all of them).
     static constexpr int kChiaviBlocco = 20000;
     // A view keeps a little for every row it is told of, and on millions of rows that
     // memory is what opening costs. Views are told of this many rows at once, so the first
@@ -66,8 +68,9 @@ public:
     qint64 chiave(int riga) const;
     // The value as stored (money in ten-thousandths, dates "YYYY-MM-DD").
     QVariant valore(int riga, int colonna) const;
-    // Rows held in memory at this moment.
+    // Rows held in memory at this moment, and keys.
     int righeTenute() const;
+    int chiaviTenute() const { return static_cast<int>(chiavi_.size() + coda_.size()); }
     // Rows of the source, views told of them or not yet.
     int totale() const { return totale_; }
     // Tells the views of every row now.
@@ -96,8 +99,13 @@ private:
         quint64 uso = 0;
     };
     const QVariantList* riga(int r) const;
-    // Reads the ordered keys up to row r when they are not read yet.
+    // Reads the ordered keys as far as row r when its key is not read yet, from the nearer end.
     void assicuraChiavi(int r) const;
+    // Every key, in order (before a change).
+    void leggiTutte() const;
+    // The key of row r when read, else -1.
+    qint64 chiaveLetta(int r) const;
+    void unisciCoda() const;
     const Pagina& pagina(int numero) const;
     void segnalaErrore(const Errore& e) const;
     // After a reset: the first rows now, the others pass after pass.
@@ -114,6 +122,8 @@ private:
     // Keys read so far, in order; with an explicit order the rest is read on demand (a
     // 2,000,000-row log opens on its count and first keys), and in full before any change.
     mutable QVector<qint64> chiavi_;
+    // Keys read from the end back: coda_[i] is the key of row totale_ - 1 - i.
+    mutable QVector<qint64> coda_;
     mutable bool daLeggere_ = false;
     int totale_ = 0;
     // Rows the views are told of: the first esposte_ of totale_.
@@ -121,6 +131,8 @@ private:
     QTimer* esposizione_ = nullptr;
     QString sqlChiavi_;
     QString sqlTutte_;
+    // The same source in the opposite order, empty when the order does not end on the key.
+    QString sqlInverso_;
     QHash<int, FormatoCampo> formati_;
     QHash<int, QString> intestazioni_;
     bool modificabile_ = false;

@@ -1,5 +1,6 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTableView>
 
 #include "data/Connessione.h"
@@ -245,6 +246,65 @@ private slots:
         // The hook sees the value as the file keeps it.
         QVERIFY(m->setData(m->index(3, 3), QStringLiteral("2,5")));
         QCOMPARE(visto, QVariant(qint64(25000)));
+    }
+
+    // A row near the end is read from the end back, when the order ends on the key: the
+    // same keys in the same places, from either end, across the gap between the two and after
+    // the two meet; an order that does not end on the key is read from the front alone.
+    void chiaviDaiDueCapi_data() {
+        QTest::addColumn<QString>("ordine");
+        QTest::addColumn<bool>("dallaFine");
+        QTest::newRow("data e ID discendenti") << QStringLiteral("Data DESC, ID DESC") << true;
+        QTest::newRow("rowid") << QStringLiteral("Data DESC, rowid DESC") << true;
+        QTest::newRow("crescente") << QStringLiteral("Data, ID") << true;
+        QTest::newRow("espressione") << QStringLiteral("substr(Data, 1, 7) DESC, Id") << true;
+        QTest::newRow("senza chiave") << QStringLiteral("Data DESC, Importo") << false;
+    }
+    void chiaviDaiDueCapi() {
+        QFETCH(QString, ordine);
+        QFETCH(bool, dallaFine);
+        constexpr int kBlocco = ModelloFinestra::kChiaviBlocco;
+        // Two blocks and half a page: the ends leave a gap inside one page.
+        const int totale = 2 * kBlocco + ModelloFinestra::kRighePagina / 2;
+        c->esegui(QStringLiteral(
+                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                      "%1) INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello) SELECT "
+                      "date('2020-01-01', '+' || (i % 900) || ' days'), 'Carico', i % 7, i % 50, "
+                      "'x' FROM n")
+                      .arg(totale - kMovimenti));
+        QVector<qint64> attese;
+        QSqlQuery q = c->esegui(QStringLiteral("SELECT ID FROM Operazioni ORDER BY ") + ordine);
+        while (q.next()) attese << q.value(0).toLongLong();
+        QCOMPARE(attese.size(), totale);
+
+        ModelloFinestra m(*c);
+        m.apri(QStringLiteral("Operazioni"), {}, ordine);
+        m.esponiTutte();
+        QCOMPARE(m.chiave(totale - 1), attese.last());
+        QCOMPARE(m.valore(totale - 1, 0).toLongLong(), attese.last());
+        if (dallaFine)
+            QCOMPARE(m.chiaviTenute(), 2 * kBlocco);
+        else
+            QCOMPARE(m.chiaviTenute(), totale);
+        for (int r : {0, kBlocco - 1, kBlocco, totale - kBlocco - 1, totale - kBlocco, totale - 2})
+            QCOMPARE(m.chiave(r), attese.at(r));
+        // The page across the gap, then every row.
+        QCOMPARE(m.valore(kBlocco + 10, 0).toLongLong(), attese.at(kBlocco + 10));
+        QCOMPARE(m.chiaviTenute(), totale);
+        for (int r = 0; r < totale; r += 37) QCOMPARE(m.valore(r, 0).toLongLong(), attese.at(r));
+
+        // A change after a read from the end lands on its row.
+        ModelloFinestra n(*c);
+        n.apri(QStringLiteral("Operazioni"), {}, ordine);
+        n.esponiTutte();
+        n.impostaModificabile(true);
+        QCOMPARE(n.chiave(totale - 3), attese.at(totale - 3));
+        QVERIFY(n.setData(n.index(totale - 3, 5), QStringLiteral("cambiato")));
+        QCOMPARE(nelFile(attese.at(totale - 3), "Modello").toString(), QStringLiteral("cambiato"));
+        QVERIFY(n.removeRows(kBlocco + 5, 1));
+        QVERIFY(!nelFile(attese.at(kBlocco + 5), "ID").isValid());
+        QCOMPARE(n.chiave(kBlocco + 5), attese.at(kBlocco + 6));
+        QCOMPARE(n.chiave(totale - 2), attese.last());
     }
 
     void rigaEliminataAltrove() {
