@@ -2,16 +2,23 @@
 // run, their median, 95th percentile and worst, and the machine's load average.
 #pragma once
 
+#include <sys/resource.h>
+
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QSignalBlocker>
 #include <QString>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <vector>
 
@@ -60,6 +67,47 @@ inline qint64 muroNs() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// A start-up's end: once the outermost event loop runs with a main window shown and painted,
+// and the events it left are done, prints "avvio <wall µs> <processor µs>" and ends the
+// program. The wall clock counts from AVVIO_T0 (the shell's $EPOCHREALTIME when it started the
+// program); the processor time is the whole process's, every thread and the loader included.
+// A start routine may run nested event loops (a splash), so the check waits for loop level 1.
+inline void fineAvvio() {
+    struct Disegni : QObject {
+        bool visto = false;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint && o->isWidgetType()) {
+                const auto* w = static_cast<QWidget*>(o);
+                if (qobject_cast<const QMainWindow*>(w->window())) visto = true;
+            }
+            return false;
+        }
+    };
+    auto* disegni = new Disegni;
+    QCoreApplication::instance()->installEventFilter(disegni);
+    auto* controllo = new QTimer(QCoreApplication::instance());
+    controllo->setInterval(0);
+    QObject::connect(controllo, &QTimer::timeout, [controllo, disegni] {
+        if (QThread::currentThread()->loopLevel() != 1 || !disegni->visto) return;
+        controllo->stop();
+        QCoreApplication::instance()->removeEventFilter(disegni);
+        finisciRidisegno();
+        timespec t{};
+        clock_gettime(CLOCK_REALTIME, &t);
+        const double ora = static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+        const double t0 =
+            qEnvironmentVariable("AVVIO_T0").replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+        rusage r{};
+        getrusage(RUSAGE_SELF, &r);
+        const double cpu = static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e6 +
+                           static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec);
+        std::printf("avvio %.0f %.0f\n", t0 > 0 ? (ora - t0) * 1e6 : 0.0, cpu);
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    });
+    controllo->start();
 }
 
 // Reads a whole file once, so that its pages are in the system's cache before anything is

@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
-# Start-up time of Calzoria to its shown main window against a bare QMainWindow program built
-# the same way, the programs alternated run by run. A second bare window as large as the screen,
-# with menus and a status bar text, shows what any program with that window pays; a third, the
-# same window after a dialog the size of the program's splash with two lines of bold text, what
-# a program that opens with such a window pays before any work of its own.
+# Start-up of the program to its painted main window against its floor (bench_avvio_nudo: a
+# plain Qt program that shows a splash-sized dialog and then a window of the same size with the
+# same menus and status texts), alternated run by run. Both report the wall clock and the
+# processor time of the whole process at the moment the window is painted; the goal is the
+# ratio of the processor times' medians, at most 1.2.
 #
 #   bench/avvio.sh [runs] [build dir ...]
 #
 # Without a build dir it builds build/release and times it. With several (a "before" and an
-# "after" build of the same tree), every round starts the three bare windows and then each
-# build's program in turn, each build on a program folder of its own.
+# "after" build), every round starts the floor and then each build's program in turn, each
+# build on a program folder of its own; the floor is the first build's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-15}
+runs=${1:-31}
 shift || true
 builds=("$@")
 if [ ${#builds[@]} -eq 0 ]; then
@@ -29,43 +29,38 @@ for i in "${!builds[@]}"; do  # first start: creates each program folder
   CALZORIA_DIR="$work/programma$i" "${builds[$i]}/bench/bench_avvio_calzoria" >/dev/null 2>&1
 done
 
-one_run() {  # microseconds from start to exit of one program
-  local s e
-  s=$(date +%s%N); "$@" >/dev/null 2>&1; e=$(date +%s%N)
-  echo $(( (e - s) / 1000 ))
+one_run() {  # appends "wall_us cpu_us" of one start to the file $1
+  local out=$1
+  shift
+  AVVIO_T0=$EPOCHREALTIME "$@" 2>/dev/null | awk '$1 == "avvio" { print $2, $3 }' >>"$out"
 }
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-: >"$work/nudo"
-: >"$work/schermo"
-: >"$work/avviso"
+: >"$work/soglia"
 for i in "${!builds[@]}"; do : >"$work/calzoria$i"; done
 for _ in $(seq "$runs"); do
-  one_run "${builds[0]}/bench/bench_avvio_nudo" >>"$work/nudo"
-  one_run "${builds[0]}/bench/bench_avvio_nudo" --a-schermo >>"$work/schermo"
-  one_run "${builds[0]}/bench/bench_avvio_nudo" --con-avviso >>"$work/avviso"
+  one_run "$work/soglia" "${builds[0]}/bench/bench_avvio_nudo"
   for i in "${!builds[@]}"; do
-    CALZORIA_DIR="$work/programma$i" one_run "${builds[$i]}/bench/bench_avvio_calzoria" \
-      >>"$work/calzoria$i"
+    CALZORIA_DIR="$work/programma$i" one_run "$work/calzoria$i" \
+      "${builds[$i]}/bench/bench_avvio_calzoria"
   done
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-stats() {  # median and 95th percentile, in ms
-  sort -n "$1" | awk '{a[NR]=$1} END {
+stats() {  # median and 95th percentile in ms of column $2 of file $1
+  awk -v c="$2" '{ print $c }' "$1" | sort -n | awk '{a[NR]=$1} END {
     m = (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2); p = a[int(0.95*(NR-1)+1.5)];
     printf "%.1f %.1f\n", m/1000, p/1000 }'
 }
-read -r nm np < <(stats "$work/nudo")
-read -r sm sp < <(stats "$work/schermo")
-echo "bare QMainWindow: median ${nm} ms, p95 ${np} ms ($runs runs)"
-read -r am ap < <(stats "$work/avviso")
-echo "bare QMainWindow as large as the screen, menus, status text: median ${sm} ms, p95 ${sp} ms"
-awk -v a="$am" -v p="$ap" -v n="$nm" 'BEGIN {
-  printf "the same after a splash-sized dialog with two bold lines: median %.1f ms, p95 %.1f ms, " \
-         "ratio of medians %.2f to the bare window\n", a, p, a / n }'
+read -r sm sp < <(stats "$work/soglia" 1)
+read -r sc sq < <(stats "$work/soglia" 2)
+echo "floor: wall median ${sm} ms, p95 ${sp} ms | processor median ${sc} ms, p95 ${sq} ms" \
+  "($(wc -l <"$work/soglia") runs)"
 for i in "${!builds[@]}"; do
-  read -r cm cp < <(stats "$work/calzoria$i")
-  awk -v b="${builds[$i]}" -v c="$cm" -v p="$cp" -v n="$nm" -v s="$sm" 'BEGIN {
-    printf "calzoria (%s): median %.1f ms, p95 %.1f ms, ratio of medians %.2f (goal <= 1.5), " \
-           "%.2f to the screen-sized window\n", b, c, p, c / n, c / s }'
+  read -r cm cp < <(stats "$work/calzoria$i" 1)
+  read -r cc cq < <(stats "$work/calzoria$i" 2)
+  awk -v b="${builds[$i]}" -v cm="$cm" -v cp="$cp" -v cc="$cc" -v cq="$cq" -v sm="$sm" \
+    -v sc="$sc" 'BEGIN {
+    printf "calzoria (%s): wall median %.1f ms, p95 %.1f ms | processor median %.1f ms, " \
+           "p95 %.1f ms | ratio to the floor: processor %.2f (goal <= 1.2), wall %.2f\n",
+           b, cm, cp, cc, cq, cc / sc, cm / sm }'
 done

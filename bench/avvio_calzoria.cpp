@@ -1,15 +1,12 @@
-// The program's own start routine, ended as soon as its main event loop runs with the main
-// window shown. Start-up lets events run on its own (splash, deadlines), so a single zero timer
-// would fire there, before the main loop, and the program would never end: the check waits for
-// the outermost loop and a visible main window. The splash's five seconds are a pause the
-// program makes on purpose, not work: the splash closes as soon as it shows, as in the tests.
+// The program's own start routine, ended once its main event loop runs with the main window
+// shown and painted (misura::fineAvvio). The splash's five seconds are a pause the program
+// makes on purpose, not work: the splash closes as soon as it shows, as in the tests.
 #include <QApplication>
 #include <QEvent>
-#include <QMainWindow>
 #include <QPointer>
-#include <QThread>
 #include <QTimer>
 
+#include "Misura.h"
 #include "shell/Avvio.h"
 
 namespace {
@@ -32,16 +29,6 @@ int main(int argc, char* argv[]) {
     PreparaApplicazione(app);
     SenzaSplash senzaSplash;
     app.installEventFilter(&senzaSplash);
-    QTimer controllo;
-    controllo.setInterval(0);
-    QObject::connect(&controllo, &QTimer::timeout, &app, [] {
-        if (QThread::currentThread()->loopLevel() != 1) return;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<QMainWindow*>(w) && w->isVisible()) {
-                QCoreApplication::exit(0);
-                return;
-            }
-    });
-    controllo.start();
+    misura::fineAvvio();
     return Avvio(app, {});
 }

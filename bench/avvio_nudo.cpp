@@ -1,24 +1,26 @@
-// A bare Qt Widgets main window, built the same way, ended once it is shown.
-//
-//   bench_avvio_nudo               a bare QMainWindow at Qt's default size
-//   bench_avvio_nudo --a-schermo   the same, as large as the screen (as the program's main
-//                                  window), with three menus, an MDI area and a status bar text:
-//                                  what any program with that screen pays before its own work
-//   bench_avvio_nudo --con-avviso  the same, after a frameless dialog shown and closed at once,
-//                                  as large as the program's splash, with a 32-pixel icon and two
-//                                  lines of bold Arial (18 and 9.75 points): what a program
-//                                  that opens with such a window pays, before any work of its own
+// The start-up's floor: a plain Qt Widgets program that shows what the program's start shows,
+// and nothing of the program's own. A frameless dialog of the splash's size with a 32-pixel
+// icon and the splash's two lines of bold Arial (18 and 9.75 points), closed as soon as it
+// shows (as the benchmark closes the program's splash); then a main window as large as the
+// screen with the program's three menus and their entries, an MDI area and the status bar's
+// three texts. Ends once the window is painted, with the figures of misura::fineAvvio().
 #include <QApplication>
+#include <QDate>
 #include <QDialog>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTime>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
+
+#include "Misura.h"
 
 namespace {
 void avviso() {
@@ -44,25 +46,64 @@ void avviso() {
     QTimer::singleShot(0, &d, &QDialog::accept);  // closed as soon as it shows
     d.exec();
 }
+
+// The program's menus: the same captions, separators and submenus. An empty caption is a
+// separator; a caption ending in '>' opens a submenu of four entries.
+void menu(QMainWindow& w, const QString& titolo, const std::initializer_list<const char*>& voci) {
+    QMenu* m = w.menuBar()->addMenu(titolo);
+    for (const char* voce : voci) {
+        const QString testo = QString::fromUtf8(voce);
+        if (testo.isEmpty()) {
+            m->addSeparator();
+        } else if (testo.endsWith(QLatin1Char('>'))) {
+            QMenu* sotto = m->addMenu(testo.chopped(1));
+            for (const char* elenco : {"Prodotti...", "Fornitori...", "Elenchi...", "Movimenti..."})
+                sotto->addAction(QString::fromLatin1(elenco));
+        } else {
+            m->addAction(testo);
+        }
+    }
+}
 }  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    const QStringList argomenti = QCoreApplication::arguments();
-    if (argomenti.contains(QStringLiteral("--con-avviso"))) avviso();
+    avviso();
     QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Nudo"));
-    if (argomenti.contains(QStringLiteral("--a-schermo")) ||
-        argomenti.contains(QStringLiteral("--con-avviso"))) {
-        for (const char* titolo : {"Menu", "Gestione Dati", "Aiuto"})
-            w.menuBar()->addMenu(QString::fromLatin1(titolo))->addAction(QStringLiteral("Voce"));
-        auto* area = new QMdiArea(&w);
-        area->setBackground(Qt::white);
-        w.setCentralWidget(area);
-        w.statusBar()->addWidget(new QLabel(QStringLiteral("Finestra di prova"), &w), 1);
-        w.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    w.setWindowTitle(QStringLiteral("Programma di prova - Gestione di prova."));
+    menu(
+        w, QStringLiteral("Menu"),
+        {"Backup/Ripristino Dati...", "Copie di Sicurezza...", "", "Compattamento Dati in Archivio",
+         "Recupero Dati in Archivio", "", "Gestione Scadenze", "", "Configurazione", "", "Uscita"});
+    menu(w, QStringLiteral("Gestione Dati"),
+         {"Anagrafica Azienda", "Anagrafica Fornitori", "Anagrafica Prodotti", "",
+          "Visualizza Acquista Campionario", "Visualizza Operazioni di Carico/Scarico",
+          "Visualizza Storico Vendite", "Aggiorna Dati Inventario", "", "Stampa Etichette", "",
+          "Stampa Elenco Prodotti", "", "Esporta in CSV>", "Importa da CSV>"});
+    menu(w, QStringLiteral("Aiuto"),
+         {"Documentazione in Linea", "Supporto Prodotto", "", "Informazioni sul Prodotto",
+          "Informazioni sulla Versione"});
+    if (!QCoreApplication::arguments().contains(QStringLiteral("--senza-barra"))) {
+        // The toolbar's nine commands, text only, as the program's.
+        QToolBar* barra = w.addToolBar(QStringLiteral("Comandi"));
+        barra->setMovable(false);
+        barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        for (const char* voce :
+             {"Carico/Reso", "Scarico", "Stampa Etichette", "Inventario",
+              "Visualizza Operazioni di Carico/Scarico", "Password", "Visualizza Storico Vendite",
+              "Visualizza Acquista Campionario", "Gestione Scadenze"})
+            barra->addAction(QString::fromLatin1(voce));
     }
+    auto* area = new QMdiArea(&w);
+    area->setBackground(Qt::white);
+    w.setCentralWidget(area);
+    w.statusBar()->addWidget(new QLabel(QStringLiteral("Programma di prova"), &w), 1);
+    w.statusBar()->addPermanentWidget(
+        new QLabel(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), &w));
+    w.statusBar()->addPermanentWidget(
+        new QLabel(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), &w));
+    w.setGeometry(QGuiApplication::primaryScreen()->geometry());
     w.show();
-    QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
+    misura::fineAvvio();
     return app.exec();
 }

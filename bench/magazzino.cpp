@@ -94,6 +94,16 @@ qint64 memoria(const char* voce) {
     return -1;
 }
 
+// Keys the grid holds, where the build has the count (earlier ones do not).
+template <typename M>
+auto chiaviTenute(const M& m, int) -> decltype(m.chiaviTenute()) {
+    return m.chiaviTenute();
+}
+template <typename M>
+int chiaviTenute(const M&, long) {
+    return -1;
+}
+
 void attendiEventi() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
@@ -376,7 +386,7 @@ int registro(int volte) {
         const QModelIndex ultima = w->modello()->index(w->modello()->rowCount() - 1, 5);
         ultimaRiga = w->modello()->data(ultima).toString();
         tenute = w->modello()->righeTenute();
-        chiaviInFondo = w->modello()->chiaviTenute();
+        chiaviInFondo = chiaviTenute(*w->modello(), 0);
         {
             // The scroll bar dragged to the middle: the keys farthest from both ends.
             Cronometro c(meta);
