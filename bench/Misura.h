@@ -4,22 +4,33 @@
 
 #include <sys/resource.h>
 
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMetaProperty>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QString>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 namespace misura {
@@ -186,63 +197,143 @@ inline QString rapporto(const Serie& a, const Serie& b) {
         .arg(c > 0 ? statistica(a.cpu).mediana / c : 0.0, 0, 'f', 2);
 }
 
-// What a window shows in its line edits, labels and fixed lists, read and then written back
-// straight into the same widgets with their signals blocked: the toolkit's own share of showing
-// another record (the texts laid out and the widgets repainted), without the database and without
-// any of the program's code. Only the widgets whose text differs are written, as the program does.
-// Grids, pictures and focus are left out, so that this is a floor, not an estimate.
-class TestiVisibili {
+// The floor of a window: a plain window of its own, as large as the window, holding copies of
+// its widgets: for each, the Qt class it is made of (a class of the program's own becomes the
+// Qt widget it derives from, a plain QWidget at the least), in the same place and size, with
+// the same font, palette, style sheet and the properties its Qt class declares; no layouts and
+// none of the program's code. Item views (grids and lists) are left out with everything inside
+// them: filling their rows is the program's work. The texts the window shows (line edits,
+// labels, lists, text boxes) are read from the window's own widgets and written into the
+// copies, only those that differ, with their signals blocked, as the program does: what the
+// toolkit itself takes to show them.
+class FinestraSpoglia {
 public:
     struct Fotografia {
         std::vector<QString> testi;
-        std::vector<int> scelte;
     };
 
-    explicit TestiVisibili(QWidget* radice) {
-        campi_ = radice->findChildren<QLineEdit*>();
-        etichette_ = radice->findChildren<QLabel*>();
-        for (QComboBox* c : radice->findChildren<QComboBox*>())
-            if (!c->isEditable()) elenchi_ << c;  // an editable one shows its line edit
+    explicit FinestraSpoglia(QWidget* originale) : finestra_(new QWidget) {
+        finestra_->setAttribute(Qt::WA_DeleteOnClose, false);
+        finestra_->setWindowTitle(QStringLiteral("Soglia"));
+        finestra_->setFont(originale->font());
+        finestra_->setPalette(originale->palette());
+        finestra_->setStyleSheet(originale->styleSheet());
+        finestra_->setFixedSize(originale->size());
+        for (QWidget* figlio : originale->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            clona(figlio, finestra_.get());
+        finestra_->show();
+        finisciRidisegno();
     }
+
+    QWidget* finestra() const { return finestra_.get(); }
+    int testi() const { return static_cast<int>(coppie_.size()); }
 
     Fotografia leggi() const {
         Fotografia f;
-        for (const QLineEdit* e : campi_) f.testi.push_back(e->text());
-        for (const QLabel* l : etichette_) f.testi.push_back(l->text());
-        for (const QComboBox* c : elenchi_) f.scelte.push_back(c->currentIndex());
+        for (const Coppia& c : coppie_) f.testi.push_back(testo(c.originale));
         return f;
     }
 
-    // Returns how many widgets were written.
+    // Returns how many copies were written.
     int scrivi(const Fotografia& f) const {
         int scritti = 0;
-        std::size_t i = 0;
-        const auto testi = [&](const auto& elenco) {
-            for (auto* w : elenco) {
-                const QString& t = f.testi.at(i++);
-                if (w->text() == t) continue;
-                const QSignalBlocker zitto(w);
-                w->setText(t);
-                ++scritti;
-            }
-        };
-        testi(campi_);
-        testi(etichette_);
-        std::size_t j = 0;
-        for (QComboBox* c : elenchi_) {
-            const int scelta = f.scelte.at(j++);
-            if (c->currentIndex() == scelta) continue;
-            const QSignalBlocker zitto(c);
-            c->setCurrentIndex(scelta);
+        for (std::size_t i = 0; i < coppie_.size(); ++i) {
+            QWidget* w = coppie_[i].copia;
+            const QString& t = f.testi.at(i);
+            if (testo(w) == t) continue;
+            const QSignalBlocker zitto(w);
+            if (auto* e = qobject_cast<QLineEdit*>(w))
+                e->setText(t);
+            else if (auto* l = qobject_cast<QLabel*>(w))
+                l->setText(t);
+            else if (auto* x = qobject_cast<QPlainTextEdit*>(w))
+                x->setPlainText(t);
+            else if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable())
+                c->setEditText(t);
+            else if (c)
+                c->setCurrentIndex(t.toInt());
             ++scritti;
         }
         return scritti;
     }
 
 private:
-    QList<QLineEdit*> campi_;
-    QList<QLabel*> etichette_;
-    QList<QComboBox*> elenchi_;
+    struct Coppia {
+        QWidget* originale;
+        QWidget* copia;
+    };
+
+    static QString testo(const QWidget* w) {
+        if (const auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
+        if (const auto* l = qobject_cast<const QLabel*>(w)) return l->text();
+        if (const auto* x = qobject_cast<const QPlainTextEdit*>(w)) return x->toPlainText();
+        if (const auto* c = qobject_cast<const QComboBox*>(w))
+            return c->isEditable() ? c->currentText() : QString::number(c->currentIndex());
+        return {};
+    }
+
+    // The Qt class a widget is made of, and a new widget of that class.
+    static std::pair<const QMetaObject*, QWidget*> nuovo(const QWidget* w, QWidget* genitore) {
+        for (const QMetaObject* m = w->metaObject(); m; m = m->superClass()) {
+            const QByteArray nome(m->className());
+#define MISURA_CLASSE(C) \
+    if (nome == #C) return {m, new C(genitore)};
+            MISURA_CLASSE(QLabel)
+            MISURA_CLASSE(QLineEdit)
+            MISURA_CLASSE(QComboBox)
+            MISURA_CLASSE(QPlainTextEdit)
+            MISURA_CLASSE(QGroupBox)
+            MISURA_CLASSE(QPushButton)
+            MISURA_CLASSE(QToolButton)
+            MISURA_CLASSE(QCheckBox)
+            MISURA_CLASSE(QRadioButton)
+            MISURA_CLASSE(QFrame)
+#undef MISURA_CLASSE
+        }
+        return {&QWidget::staticMetaObject, new QWidget(genitore)};
+    }
+
+    void clona(QWidget* da, QWidget* genitore) {
+        if (da->isWindow() || !da->isVisible() || qobject_cast<QAbstractItemView*>(da)) return;
+        auto [classe, copia] = nuovo(da, genitore);
+        copia->setGeometry(da->geometry());
+        copia->setFont(da->font());
+        if (da->testAttribute(Qt::WA_SetPalette)) copia->setPalette(da->palette());
+        copia->setAutoFillBackground(da->autoFillBackground());
+        copia->setStyleSheet(da->styleSheet());
+        copia->setEnabled(da->isEnabled());
+        copia->setLayoutDirection(da->layoutDirection());
+        if (auto* c = qobject_cast<QComboBox*>(da)) {
+            auto* cc = static_cast<QComboBox*>(copia);
+            cc->setEditable(c->isEditable());
+            for (int i = 0; i < c->count(); ++i) cc->addItem(c->itemText(i));
+        }
+        // The properties the Qt class declares beyond QWidget's, in their order of declaration.
+        for (int i = QWidget::staticMetaObject.propertyCount(); i < classe->propertyCount(); ++i) {
+            const QMetaProperty p = classe->property(i);
+            if (!p.isWritable() || !p.isStored()) continue;
+            const QVariant v = p.read(da);
+            // A label shows a text or a picture: writing an empty picture would clear its text.
+            if (v.metaType() == QMetaType::fromType<QPixmap>() && v.value<QPixmap>().isNull())
+                continue;
+            p.write(copia, v);
+        }
+        // An editable list may show a text that is none of its entries.
+        if (auto* c = qobject_cast<QComboBox*>(da); c && c->isEditable())
+            static_cast<QComboBox*>(copia)->setEditText(c->currentText());
+        if (qobject_cast<QLineEdit*>(da) || qobject_cast<QLabel*>(da) ||
+            qobject_cast<QPlainTextEdit*>(da) || qobject_cast<QComboBox*>(da))
+            coppie_.push_back({da, copia});
+        // What a line edit, a list or a text box holds inside is their own.
+        if (qobject_cast<QLineEdit*>(da) || qobject_cast<QComboBox*>(da) ||
+            qobject_cast<QAbstractScrollArea*>(da))
+            return;
+        for (QWidget* figlio : da->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            clona(figlio, copia);
+    }
+
+    std::unique_ptr<QWidget> finestra_;
+    std::vector<Coppia> coppie_;
 };
 
 }  // namespace misura

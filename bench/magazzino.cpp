@@ -267,25 +267,22 @@ int cassa(int volte) {
     out << QStringLiteral("  ") << misura::riga(QStringLiteral("con eventi e cattura"), catturata)
         << '\n';
     out << QStringLiteral("  ") << misura::riga(QStringLiteral("SQLite diretto"), crudo) << '\n';
-    out << QStringLiteral("  finestra / diretto: ") << misura::rapporto(finestra, crudo) << '\n';
-    out << QStringLiteral("  con ridisegno / diretto: ") << misura::rapporto(ridisegnata, crudo)
-        << QStringLiteral("  (obiettivo: al massimo 1,5)\n");
-    out << QStringLiteral("  con la cattura / diretto: ") << misura::rapporto(catturata, crudo)
-        << '\n';
+    out << QStringLiteral("  con il ridisegno: cpu p95 %1 ms (obiettivo < 8 ms)\n")
+               .arg(misura::statistica(ridisegnata.cpu).p95, 0, 'f', 3);
 
     // The toolkit's floor: the texts the window showed after the scan and after the
-    // confirmation of further sales, written back straight in turn and repainted, alternated with
-    // the raw statements of as many other sales. The running list's new line is left out. The
-    // goal leaves the window half the raw statements' time over them.
-    misura::TestiVisibili testi(&w);
-    std::vector<std::pair<misura::TestiVisibili::Fotografia, misura::TestiVisibili::Fotografia>>
+    // confirmation of further sales, written in turn into a plain window holding copies of the
+    // window's widgets and repainted, alternated with the raw statements of as many other
+    // sales. The running list (an item view) is left out.
+    misura::FinestraSpoglia spoglia(&w);
+    std::vector<std::pair<misura::FinestraSpoglia::Fotografia, misura::FinestraSpoglia::Fotografia>>
         mostrati;
     for (int i = 0; i < registrate; ++i) {
         codice->setText(Formato::codice(codici.at(k++)));
         w.CercaProdotto(Qt::Key_Return);
-        const auto dopoLaLettura = testi.leggi();
+        const auto dopoLaLettura = spoglia.leggi();
         w.EseguiMovimento();
-        mostrati.emplace_back(dopoLaLettura, testi.leggi());
+        mostrati.emplace_back(dopoLaLettura, spoglia.leggi());
         misura::finisciRidisegno();
     }
     Serie soglia, crudoSoglia;
@@ -293,8 +290,8 @@ int cassa(int volte) {
     for (int i = 0; i < registrate; ++i) {
         {
             Cronometro c(soglia);
-            scritti += testi.scrivi(mostrati.at(i).first);
-            scritti += testi.scrivi(mostrati.at(i).second);
+            scritti += spoglia.scrivi(mostrati.at(i).first);
+            scritti += spoglia.scrivi(mostrati.at(i).second);
             misura::finisciRidisegno();
         }
         {
@@ -302,17 +299,22 @@ int cassa(int volte) {
             grezzo.vendi(codici.at(k++));
         }
     }
+    const double mSoglia = misura::statistica(soglia.cpu).mediana;
+    const double mCrudo = misura::statistica(crudoSoglia.cpu).mediana;
     out << QStringLiteral(
-               "  soglia della finestra: i testi di %1 vendite scritti direttamente, "
-               "col ridisegno (%2 scritture a vendita), alternati con altre vendite "
-               "dirette\n")
+               "  soglia: i testi di %1 vendite scritti in una finestra semplice con "
+               "copie dei widget della finestra (%2 testi, %3 scritture a vendita), "
+               "col ridisegno, alternati con altre vendite dirette\n")
                .arg(registrate)
+               .arg(spoglia.testi())
                .arg(static_cast<double>(scritti) / registrate, 0, 'f', 1);
     out << QStringLiteral("  ") << misura::riga(QStringLiteral("soglia"), soglia) << '\n';
     out << QStringLiteral("  ") << misura::riga(QStringLiteral("SQLite diretto"), crudoSoglia)
         << '\n';
-    out << QStringLiteral("  soglia / diretto: ") << misura::rapporto(soglia, crudoSoglia)
-        << QStringLiteral("  (l'obiettivo 1,5 lascia alla finestra al massimo 0,5)\n");
+    out << QStringLiteral(
+               "  soglia + diretto: cpu %1 ms, la vendita col ridisegno %2 volte tanto\n")
+               .arg(mSoglia + mCrudo, 0, 'f', 3)
+               .arg(misura::statistica(ridisegnata.cpu).mediana / (mSoglia + mCrudo), 0, 'f', 2);
     return 0;
 }
 

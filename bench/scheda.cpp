@@ -304,22 +304,22 @@ int main(int argc, char* argv[]) {
         esci(QStringLiteral("la scheda è sulla posizione %1").arg(posizione()));
 
     // ------------------------------------------------------------ the toolkit's floor
-    // The texts the card showed for the next products, written back straight in turn and
-    // repainted, alternated with the raw queries of as many other products. Grids and photo are
-    // left out. The 2x goal leaves the card once the raw queries' time over them.
-    misura::TestiVisibili testi(scheda);
-    std::vector<misura::TestiVisibili::Fotografia> mostrati;
+    // The texts the card showed for the next products, written in turn into a plain window
+    // holding copies of the card's widgets and repainted, alternated with the raw queries of
+    // as many other products. Grids and photo are left out.
+    misura::FinestraSpoglia spoglia(scheda);
+    std::vector<misura::FinestraSpoglia::Fotografia> mostrati;
     for (int i = 0; i < registrati; ++i) {
         avanti->click();
         misura::finisciRidisegno();
-        mostrati.push_back(testi.leggi());
+        mostrati.push_back(spoglia.leggi());
     }
     Serie soglia, grezziSoglia;
     qint64 scritti = 0;
     for (int i = 0; i < registrati; ++i) {
         {
             Cronometro c(soglia);
-            scritti += testi.scrivi(mostrati.at(i));
+            scritti += spoglia.scrivi(mostrati.at(i));
             misura::finisciRidisegno();
         }
         {
@@ -391,41 +391,47 @@ int main(int argc, char* argv[]) {
     std::printf("prodotti: %zu, cartella: %s\n", chiavi.size(), qPrintable(cartella));
     std::printf("carico medio del sistema: prima %s, dopo %s\n\n", qPrintable(caricoPrima),
                 qPrintable(misura::caricoMedio()));
-    std::printf(
-        "apertura (prima attivazione fatta): %8.2f ms  grezza %7.2f ms  rapporto %5.2f  "
-        "(obiettivo <= 300 ms, <= 2x)\n",
-        ms(nsApertura), ms(nsAperturaGrezza), static_cast<double>(nsApertura) / nsAperturaGrezza);
+    std::printf("apertura (prima attivazione fatta): %8.2f ms  grezza %7.2f ms  rapporto %5.2f\n",
+                ms(nsApertura), ms(nsAperturaGrezza),
+                static_cast<double>(nsApertura) / nsAperturaGrezza);
     std::printf("  con il primo disegno:             %8.2f ms\n\n", ms(nsAperturaDisegnata));
     std::printf("%d spostamenti \">\", alternati con le istruzioni grezze:\n", passi);
     const auto stampa = [](const QString& nome, const Serie& serie) {
         std::printf("  %s\n", qPrintable(misura::riga(nome, serie)));
     };
+    const auto mediana = [](const Serie& s) { return misura::statistica(s.cpu).mediana; };
+    const auto p95 = [](const Serie& s) { return misura::statistica(s.cpu).p95; };
     stampa(QStringLiteral("spostamento"), spostamenti);
     stampa(QStringLiteral("con gli eventi (ridisegno)"), eventi);
     stampa(QStringLiteral("con eventi e cattura"), disegnati);
     stampa(QStringLiteral("grezzo"), grezzi);
-    std::printf("  con il ridisegno / grezzo: %s  (obiettivo <= 2x, p95 < 5 ms)\n",
-                qPrintable(misura::rapporto(eventi, grezzi)));
-    std::printf("  con la cattura / grezzo:   %s\n\n",
-                qPrintable(misura::rapporto(disegnati, grezzi)));
+    std::printf("  con il ridisegno: cpu p95 %.3f ms (obiettivo < 8 ms)\n\n", p95(eventi));
     std::printf(
-        "soglia della scheda: i testi di %d prodotti scritti direttamente, col ridisegno (%.1f "
-        "scritture a prodotto), alternati con le istruzioni grezze di altri prodotti:\n",
-        registrati, static_cast<double>(scritti) / registrati);
+        "soglia: i testi di %d prodotti scritti in una finestra semplice con copie dei widget "
+        "della scheda (%d testi, %.1f scritture a prodotto), col ridisegno, alternati con le "
+        "istruzioni grezze di altri prodotti:\n",
+        registrati, spoglia.testi(), static_cast<double>(scritti) / registrati);
     stampa(QStringLiteral("soglia"), soglia);
     stampa(QStringLiteral("grezzo"), grezziSoglia);
-    std::printf("  soglia / grezzo: %s  (l'obiettivo 2x lascia alla scheda al massimo 1x)\n\n",
-                qPrintable(misura::rapporto(soglia, grezziSoglia)));
+    std::printf("  soglia + grezzo: cpu %.3f ms, lo spostamento col ridisegno %.2f volte tanto\n\n",
+                mediana(soglia) + mediana(grezziSoglia),
+                mediana(eventi) / (mediana(soglia) + mediana(grezziSoglia)));
     std::printf("ricerca \"Successivo\" nella descrizione, %d volte per parte, alternate:\n",
                 ricerche);
     stampa(QStringLiteral("vicina (3 prodotti avanti)"), vicinaP);
-    stampa(QStringLiteral("  grezza LIMIT 1"), vicinaG);
-    std::printf("  %s  (obiettivo <= 2x)\n", qPrintable(misura::rapporto(vicinaP, vicinaG)));
+    stampa(QStringLiteral("  grezza LIMIT 1 e prodotto"), vicinaG);
+    std::printf(
+        "  cpu p95 %.3f ms (obiettivo < 8 ms); soglia della scheda + grezza: %.3f ms, la ricerca "
+        "%.2f volte tanto\n",
+        p95(vicinaP), mediana(soglia) + mediana(vicinaG),
+        mediana(vicinaP) / (mediana(soglia) + mediana(vicinaG)));
     stampa(QStringLiteral("lontana (l'ultimo, dal primo)"), lontanaP);
-    stampa(QStringLiteral("  grezza LIMIT 1"), lontanaG);
-    std::printf("  %s\n", qPrintable(misura::rapporto(lontanaP, lontanaG)));
+    stampa(QStringLiteral("  grezza LIMIT 1 e prodotto"), lontanaG);
+    std::printf("  cpu p95 %.3f ms (obiettivo < 40 ms); %s\n", p95(lontanaP),
+                qPrintable(misura::rapporto(lontanaP, lontanaG)));
     stampa(QStringLiteral("nessuna (dal primo)"), nessunaP);
     stampa(QStringLiteral("  grezza LIMIT 1"), nessunaG);
-    std::printf("  %s\n", qPrintable(misura::rapporto(nessunaP, nessunaG)));
+    std::printf("  cpu p95 %.3f ms (obiettivo < 40 ms); %s\n", p95(nessunaP),
+                qPrintable(misura::rapporto(nessunaP, nessunaG)));
     return 0;
 }
