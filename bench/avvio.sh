@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start-up of the program to its painted main window against its floor (bench_avvio_nudo: a
 # plain Qt program that shows a splash-sized dialog and then a window of the same size with the
-# same menus and status texts), alternated run by run. Both report the wall clock and the
+# same menus, toolbar and status texts), alternated run by run. Both report the wall clock and the
 # processor time of the whole process at the moment the window is painted; the goal is the
 # ratio of the processor times' medians, at most 1.2.
 #

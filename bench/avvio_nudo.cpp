@@ -2,8 +2,9 @@
 // and nothing of the program's own. A frameless dialog of the splash's size with a 32-pixel
 // icon and the splash's two lines of bold Arial (18 and 9.75 points), closed as soon as it
 // shows (as the benchmark closes the program's splash); then a main window as large as the
-// screen with the program's three menus and their entries, an MDI area and the status bar's
-// three texts. Ends once the window is painted, with the figures of misura::fineAvvio().
+// screen with the program's three menus and their entries, its toolbar's nine text buttons
+// (none with --senza-barra), an MDI area and the status bar's three texts. Ends once the
+// window is painted, with the figures of misura::fineAvvio().
 #include <QApplication>
 #include <QDate>
 #include <QDialog>

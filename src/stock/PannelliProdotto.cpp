@@ -23,7 +23,7 @@ constexpr Voce kPannelli[] = {
 };
 // A panel's text can be selected and copied, but the machinery for that is built only while
 // the pointer is over the panel or a selection is held: a plain label lays out its text
-// several times faster, and every scan rewrites the panels.
+// with less work, and every scan rewrites the panels.
 class Pannello final : public QLabel {
 public:
     using QLabel::QLabel;
