@@ -12,6 +12,7 @@
 #include "data/Connessione.h"
 #include "data/FileArchivio.h"
 #include "data/ReportModello.h"
+#include "data/Schema.h"
 
 namespace Ripristino {
 
@@ -365,6 +366,14 @@ Esito installa(const QString& provenienza) {
     for (const Passo& p : std::as_const(passi))
         QFile::remove(fileProgramma(p.destinazione) + QStringLiteral("-journal"));
     rimuoviCartella(appoggio);
+    // A copy without photos leaves an empty photo file, as a start-up would make it, so that
+    // the windows go on working until then.
+    try {
+        if (!QFileInfo::exists(trovaFileProgramma(FotoArchivio())))
+            Schema::CreaFile(FotoArchivio(), fileProgramma(FotoArchivio()), false);
+    } catch (const Errore&) {
+        // The start-up makes it, and says why if it cannot.
+    }
 
     for (const Passo& p : std::as_const(passi))
         if (!p.togli) esito.ripristinati << p.destinazione;

@@ -205,6 +205,20 @@ private slots:
         QVERIFY2(r.inOrdine(), qPrintable(r.differenze.join(QLatin1Char('\n'))));
     }
 
+    // A copy without Foto.mdb is put back as it is: the photos that went with the other
+    // Archivio.mdb are kept aside, and an empty Foto.mdb takes their place.
+    void ripristinoSenzaFoto() {
+        const QString copia = CopieSicurezza::crea(copie.path(), 10);
+        QVERIFY(QFile::remove(QDir(copia).filePath(FotoArchivio())));
+        const QByteArray foto = impronta(fileProgramma(FotoArchivio()));
+        QVERIFY(numero(u"SELECT count(*) FROM Prodotti"_qs) > 0);
+        const Ripristino::Esito esito = CopieSicurezza::ripristina(copia);
+        QCOMPARE(esito.ripristinati, QStringList{Archivio()});
+        QCOMPARE(impronta(QDir(esito.conservati).filePath(FotoArchivio())), foto);
+        Connessione f(FotoArchivio());
+        QCOMPARE(f.valore(u"SELECT count(*) FROM Foto"_qs).toInt(), 0);
+    }
+
     // Rotation and the clearing of partial copies touch only folders this program made: never
     // what a link points to, never a folder without the mark (an older version's copies are
     // listed and kept), never a partial copy holding files of somebody else.
