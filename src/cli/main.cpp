@@ -4,11 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QTextStream>
 #include <cstdio>
 
 #include "core/Applicazione.h"
-#include "core/Csv.h"
 #include "core/Errori.h"
 #include "core/FileDisco.h"
 #include "data/Connessione.h"
@@ -40,13 +40,18 @@ const char* kAiuto =
     "  verifica CARTELLA\n"
     "      Controlla l'integrità di Archivio.mdb e Foto.mdb e, prodotto per prodotto,\n"
     "      che la giacenza sia uguale ai carichi meno gli scarichi.\n"
-    "  esporta CARTELLA ELENCO FILE.csv\n"
+    "  esporta CARTELLA ELENCO FILE.csv|FILE.xlsx\n"
     "      Scrive l'elenco in un file CSV per il foglio di calcolo (punto e virgola,\n"
-    "      UTF-8, virgola decimale, date gg/mm/aaaa). FILE \"-\": sull'uscita standard.\n"
+    "      UTF-8, virgola decimale, date gg/mm/aaaa) o, se il nome finisce in .xlsx, in una\n"
+    "      cartella di lavoro che si apre con un doppio clic (codici, CAP, telefoni e\n"
+    "      partite IVA come testo, importi come numeri, date come date). FILE \"-\": CSV\n"
+    "      sull'uscita standard.\n"
     "  importa CARTELLA ELENCO FILE.csv [--prova]\n"
-    "      Legge il file e mostra i record nuovi, cambiati e invariati; poi li scrive in\n"
-    "      un'unica transazione. Una riga errata rifiuta l'intero file, indicando riga e\n"
-    "      campo. Con --prova non scrive nulla.\n"
+    "      Legge il file CSV ed elenca ogni modifica (record, campo, prima -> dopo), poi i\n"
+    "      record nuovi, cambiati e invariati; li scrive in un'unica transazione. Una riga\n"
+    "      errata rifiuta l'intero file, indicando riga e campo. Con --prova non scrive\n"
+    "      nulla. Un file .xlsx si importa dopo averlo salvato come CSV dal foglio di\n"
+    "      calcolo.\n"
     "\n"
     "ELENCO: prodotti, fornitori, elenchi (categorie, destinazioni, marchi, colori,\n"
     "taglie, stagioni), movimenti.\n"
@@ -122,21 +127,15 @@ int esporta(const QString& cartella, Scambio::Elenco elenco, const QString& file
     if (!cartellaConArchivi(cartella))
         return errore(QStringLiteral("in %1 non c'è l'archivio Archivio.mdb").arg(cartella),
                       Fallito);
-    QByteArray dati;
-    {
-        Connessione c(Archivio());
-        dati = Scambio::esporta(c, elenco);
-    }
+    Connessione c(Archivio());
     if (file == QStringLiteral("-")) {
         QFile out;
-        if (!out.open(stdout, QIODevice::WriteOnly) || out.write(dati) != dati.size())
+        if (!out.open(stdout, QIODevice::WriteOnly))
             return errore(QStringLiteral("impossibile scrivere sull'uscita standard"), Fallito);
+        Scambio::esporta(c, elenco, out);
         return Riuscito;
     }
-    // Written whole under a temporary name, so a failure leaves the old file as it was.
-    FileDisco::scriviIntero(file, dati);
-    // A note may hold line ends: the records are counted as a spreadsheet reads them.
-    const qsizetype righe = Csv::leggi(dati).size() - 1;
+    const qint64 righe = Scambio::esportaFile(c, elenco, file);
     scrivi(QStringLiteral("Esportati %1 record di %2 in %3.")
                .arg(righe)
                .arg(Scambio::nome(elenco), file));
@@ -147,21 +146,37 @@ int importa(const QString& cartella, Scambio::Elenco elenco, const QString& file
     if (!cartellaConArchivi(cartella))
         return errore(QStringLiteral("in %1 non c'è l'archivio Archivio.mdb").arg(cartella),
                       Fallito);
-    QByteArray dati;
+    QFile daFile;
+    QTemporaryFile copia;
+    QIODevice* in = &daFile;
     if (file == QStringLiteral("-")) {
-        QFile in;
-        if (!in.open(stdin, QIODevice::ReadOnly))
-            return errore(QStringLiteral("impossibile leggere dall'ingresso standard"), Fallito);
-        dati = in.readAll();
+        // Kept in a temporary file rather than in memory: a refused row is told with the row
+        // that first named the same key, which is read again.
+        QFile standard;
+        if (!standard.open(stdin, QIODevice::ReadOnly) || !copia.open())
+            return errore(QStringLiteral("impossibile leggere l'ingresso standard"), Fallito);
+        for (QByteArray blocco; !(blocco = standard.read(1 << 16)).isEmpty();)
+            if (copia.write(blocco) != blocco.size())
+                return errore(QStringLiteral("impossibile copiare l'ingresso standard: %1")
+                                  .arg(copia.errorString()),
+                              Fallito);
+        copia.seek(0);
+        in = &copia;
     } else {
-        dati = FileDisco::leggiIntero(file);
+        FileDisco::apri(daFile, file);
     }
     Connessione c(Archivio());
     Schema::Aggiorna(c);
+    QTextStream out(stdout);
+    const Scambio::OgniCambio stampa = [&out](const Scambio::Cambio& x) {
+        out << Scambio::descrivi(x) << '\n';
+    };
     Scambio::Esito e;
     try {
-        e = prova ? Scambio::esamina(c, elenco, dati) : Scambio::importa(c, elenco, dati);
+        e = prova ? Scambio::esamina(c, elenco, *in, stampa)
+                  : Scambio::importa(c, elenco, *in, stampa);
     } catch (const Errore& err) {
+        out.flush();
         if (err.numero() == NumeroErrore::TipoNonCorrispondente)
             return errore(err.descrizione(), Differenze);
         throw;
@@ -172,9 +187,10 @@ int importa(const QString& cartella, Scambio::Elenco elenco, const QString& file
                             .arg(e.cambiati)
                             .arg(e.invariati);
     if (e.movimenti > 0) riepilogo += QStringLiteral(", %1 movimenti").arg(e.movimenti);
-    scrivi(riepilogo + QLatin1Char('.'));
-    scrivi(prova ? QStringLiteral("Prova: nessuna modifica scritta.")
-                 : QStringLiteral("Importazione completata."));
+    out << riepilogo << '.' << '\n';
+    out << (prova ? QStringLiteral("Prova: nessuna modifica scritta.")
+                  : QStringLiteral("Importazione completata."))
+        << Qt::endl;
     return Riuscito;
 }
 

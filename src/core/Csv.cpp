@@ -1,109 +1,311 @@
 #include "core/Csv.h"
 
+#include <QBuffer>
+#include <QIODevice>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 #include "core/Errori.h"
 
 namespace Csv {
 
-QList<Riga> leggi(const QByteArray& dati) {
-    QByteArray corpo = dati;
-    if (corpo.startsWith("\xEF\xBB\xBF")) corpo.remove(0, 3);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString testo = decoder.decode(corpo);
-    if (decoder.hasError())
-        throw Errore(NumeroErrore::TipoNonCorrispondente,
-                     QStringLiteral("Il file non è un testo UTF-8: salvarlo dal foglio di calcolo "
-                                    "come \"CSV UTF-8 (delimitato da punto e virgola)\""));
-    QList<Riga> righe;
-    Riga riga;
-    QString campo;
-    bool virgolette = false, iniziato = false;
-    int linea = 1, lineaVirgolette = 0;
-    riga.linea = 1;
-    const auto chiudiCampo = [&] {
-        riga.campi << campo;
-        campo.clear();
-        iniziato = false;
-    };
-    const auto chiudiRiga = [&] {
-        chiudiCampo();
+namespace {
+
+constexpr qsizetype kBlocco = 64 * 1024;
+
+Errore erroreFormato(const QString& testo) {
+    return Errore(NumeroErrore::TipoNonCorrispondente, testo);
+}
+
+Errore nonUtf8(int linea) {
+    return erroreFormato(
+        QStringLiteral("Riga %1: il file non è un testo UTF-8: salvarlo dal foglio di calcolo "
+                       "come \"CSV UTF-8 (delimitato da punto e virgola)\"")
+            .arg(linea));
+}
+
+bool triggerFormula(QChar c) {
+    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') ||
+           c == QLatin1Char('@') || c == QLatin1Char('\t') || c == QLatin1Char('\r');
+}
+
+bool spazio(char c) {
+    return c == ' ' || c == '\t';
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- reading
+
+Lettore::Lettore(QIODevice& ingresso)
+    : in_(ingresso), utf8_(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless) {
+    riempi();
+    if (blocco_.startsWith("\xEF\xBB\xBF")) pos_ = 3;
+    // A spreadsheet's "Unicode text" is UTF-16: every other byte of a list is a zero.
+    if (blocco_.startsWith("\xFF\xFE") || blocco_.startsWith("\xFE\xFF") ||
+        blocco_.left(blocco_.indexOf('\n')).contains('\0'))
+        throw erroreFormato(
+            QStringLiteral("Il file è in UTF-16 (\"testo Unicode\"): salvarlo dal foglio di "
+                           "calcolo come \"CSV UTF-8 (delimitato da punto e virgola)\""));
+    if (blocco_.startsWith("PK\x03\x04"))
+        throw erroreFormato(
+            QStringLiteral("Il file è una cartella di lavoro (.xlsx), non un CSV: aprirlo nel "
+                           "foglio di calcolo e salvarlo come \"CSV UTF-8 (delimitato da punto e "
+                           "virgola)\""));
+    scegliSeparatore();
+}
+
+bool Lettore::riempi() {
+    blocco_ = in_.read(kBlocco);
+    pos_ = 0;
+    return !blocco_.isEmpty();
+}
+
+void Lettore::scegliSeparatore() {
+    // The first record names the columns, and no column name holds a separator: the first
+    // one found outside quotes is the file's.
+    bool virgolette = false;
+    char trovato = 0;
+    for (qsizetype i = pos_; i < blocco_.size() && !trovato; ++i) {
+        const char c = blocco_.at(i);
+        if (c == '"') virgolette = !virgolette;
+        if (virgolette) continue;
+        if (c == '\n' || c == '\r') break;
+        if (c == ';' || c == '\t' || c == ',') trovato = c;
+    }
+    separatore_ = trovato ? trovato : ';';
+}
+
+bool Lettore::prossima(Riga& riga) {
+    for (;;) {
+        campi_.clear();
+        campo_.clear();
+        riga.linea = linea_;
+        bool letto = false;  // anything of this record read
+        bool virgolette = false, iniziato = false, fine = false;
+        int lineaVirgolette = 0;
+        while (!fine) {
+            if (pos_ >= blocco_.size() && !riempi()) {
+                if (virgolette)
+                    throw erroreFormato(QStringLiteral("Riga %1: virgolette aperte e mai chiuse")
+                                            .arg(lineaVirgolette));
+                if (!letto) return false;
+                campi_ << campo_;
+                break;
+            }
+            letto = true;
+            const char* d = blocco_.constData();
+            const qsizetype n = blocco_.size();
+            if (virgolette) {
+                qsizetype i = pos_;
+                while (i < n && d[i] != '"' && d[i] != '\r' && d[i] != '\n') ++i;
+                campo_.append(d + pos_, i - pos_);
+                pos_ = i;
+                if (i == n) continue;
+                if (d[i] == '"') {
+                    ++pos_;
+                    if (pos_ >= blocco_.size()) riempi();
+                    if (pos_ < blocco_.size() && blocco_.at(pos_) == '"') {
+                        campo_ += '"';
+                        ++pos_;
+                    } else {
+                        virgolette = false;
+                    }
+                    continue;
+                }
+                // A line end inside a field is kept as the spreadsheet wrote it, as LF.
+                ++linea_;
+                campo_ += '\n';
+                ++pos_;
+                if (d[i] == '\r') {
+                    if (pos_ >= blocco_.size()) riempi();
+                    if (pos_ < blocco_.size() && blocco_.at(pos_) == '\n') ++pos_;
+                }
+                continue;
+            }
+            if (d[pos_] == '"' && !iniziato) {
+                virgolette = true;
+                iniziato = true;
+                lineaVirgolette = linea_;
+                ++pos_;
+                continue;
+            }
+            qsizetype i = pos_;
+            while (i < n && d[i] != separatore_ && d[i] != '\r' && d[i] != '\n') ++i;
+            if (i > pos_) iniziato = true;
+            campo_.append(d + pos_, i - pos_);
+            pos_ = i;
+            if (i == n) continue;
+            ++pos_;
+            campi_ << campo_;
+            campo_.clear();
+            iniziato = false;
+            if (d[i] == separatore_) continue;
+            if (d[i] == '\r') {
+                if (pos_ >= blocco_.size()) riempi();
+                if (pos_ < blocco_.size() && blocco_.at(pos_) == '\n') ++pos_;
+            }
+            ++linea_;
+            fine = true;
+        }
+        riga.campi.clear();
+        riga.campi.reserve(campi_.size());
         // A spreadsheet writes its empty rows as ";;;": they hold nothing to read.
         bool vuota = true;
-        for (const QString& c : std::as_const(riga.campi))
-            if (!c.trimmed().isEmpty()) vuota = false;
-        if (!vuota) righe << riga;
-        riga = Riga{};
-    };
-    const qsizetype n = testo.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar ch = testo.at(i);
-        if (virgolette) {
-            if (ch == QLatin1Char('"')) {
-                if (i + 1 < n && testo.at(i + 1) == QLatin1Char('"')) {
-                    campo += ch;
-                    ++i;
-                } else {
-                    virgolette = false;
-                }
-            } else {
-                if (ch == QLatin1Char('\n') ||
-                    (ch == QLatin1Char('\r') &&
-                     !(i + 1 < n && testo.at(i + 1) == QLatin1Char('\n'))))
-                    ++linea;
-                // A line end inside a field is kept as the spreadsheet wrote it, as LF.
-                if (ch != QLatin1Char('\r') || !(i + 1 < n && testo.at(i + 1) == QLatin1Char('\n')))
-                    campo += (ch == QLatin1Char('\r')) ? QLatin1Char('\n') : ch;
-            }
-            continue;
+        for (const QByteArray& b : std::as_const(campi_)) {
+            QString t = utf8_.decode(b);
+            if (utf8_.hasError()) throw nonUtf8(riga.linea);
+            if (vuota && !t.trimmed().isEmpty()) vuota = false;
+            riga.campi << std::move(t);
         }
-        if (ch == QLatin1Char('"') && !iniziato) {
-            virgolette = true;
-            iniziato = true;
-            lineaVirgolette = linea;
-            continue;
-        }
-        if (ch == QLatin1Char(';')) {
-            chiudiCampo();
-            continue;
-        }
-        if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n')) {
-            if (ch == QLatin1Char('\r') && i + 1 < n && testo.at(i + 1) == QLatin1Char('\n')) ++i;
-            chiudiRiga();
-            ++linea;
-            riga.linea = linea;
-            continue;
-        }
-        campo += ch;
-        iniziato = true;
+        if (!vuota) return true;
     }
-    if (virgolette)
-        throw Errore(
-            NumeroErrore::TipoNonCorrispondente,
-            QStringLiteral("Riga %1: virgolette aperte e mai chiuse").arg(lineaVirgolette));
-    if (iniziato || !riga.campi.isEmpty() || !campo.isEmpty()) chiudiRiga();
+}
+
+QList<Riga> leggi(const QByteArray& dati) {
+    QByteArray copia = dati;
+    QBuffer b(&copia);
+    b.open(QIODevice::ReadOnly);
+    Lettore l(b);
+    QList<Riga> righe;
+    Riga r;
+    while (l.prossima(r)) righe << r;
     return righe;
 }
 
-QByteArray scrivi(const QList<QStringList>& righe) {
-    QString testo;
-    for (const QStringList& riga : righe) {
-        QStringList campi;
-        for (QString c : riga) {
-            const bool citare = c.contains(QLatin1Char(';')) || c.contains(QLatin1Char('"')) ||
-                                c.contains(QLatin1Char('\n')) || c.contains(QLatin1Char('\r')) ||
-                                (!c.isEmpty() && (c.front().isSpace() || c.back().isSpace()));
-            if (citare) {
-                c.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-                c = QLatin1Char('"') + c + QLatin1Char('"');
-            }
-            campi << c;
-        }
-        testo += campi.join(QLatin1Char(';'));
-        testo += QStringLiteral("\r\n");
+// ---------------------------------------------------------------- writing
+
+Scrittore::Scrittore(QIODevice& uscita) : out_(uscita) {
+    buf_.reserve(kBlocco + 4096);
+    buf_ += "\xEF\xBB\xBF";
+}
+
+void Scrittore::separa() {
+    if (!primoCampo_) buf_ += ';';
+    primoCampo_ = false;
+}
+
+void Scrittore::svuotaSePieno() {
+    if (buf_.size() < kBlocco) return;
+    if (out_.write(buf_) != buf_.size())
+        throw Errore(NumeroErrore::ErroreIO,
+                     QStringLiteral("Impossibile scrivere il file: %1").arg(out_.errorString()));
+    buf_.clear();
+}
+
+void Scrittore::testo(QByteArrayView t) {
+    separa();
+    bool neutralizza = false;
+    qsizetype primo = 0;
+    while (primo < t.size() && t.at(primo) == '\'') ++primo;
+    if (primo < t.size()) {
+        const char c = t.at(primo);
+        neutralizza = c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
     }
-    return QByteArrayLiteral("\xEF\xBB\xBF") + testo.toUtf8();
+    bool citare = false;
+    for (const char c : t)
+        if (c == ';' || c == ',' || c == '"' || c == '\n' || c == '\r' || c == '\t') {
+            citare = true;
+            break;
+        }
+    if (!citare && !t.isEmpty()) {
+        const auto agliEstremi = [&] {
+            if (spazio(t.front()) || spazio(t.back())) return true;
+            // Other blanks (a no-break space) are more than one byte: only then decoded.
+            if (static_cast<uchar>(t.front()) < 0x80 && static_cast<uchar>(t.back()) < 0x80)
+                return false;
+            const QString s = QString::fromUtf8(t);
+            return !s.isEmpty() && (s.front().isSpace() || s.back().isSpace());
+        };
+        citare = agliEstremi();
+    }
+    if (citare) buf_ += '"';
+    if (neutralizza) buf_ += '\'';
+    if (citare) {
+        for (const char c : t) {
+            if (c == '"') buf_ += '"';
+            buf_ += c;
+        }
+        buf_ += '"';
+    } else {
+        buf_.append(t.data(), t.size());
+    }
+    svuotaSePieno();
+}
+
+void Scrittore::valore(QByteArrayView v) {
+    separa();
+    buf_.append(v.data(), v.size());
+    svuotaSePieno();
+}
+
+void Scrittore::intero(qint64 n) {
+    char cifre[24];
+    char* fine = cifre + sizeof cifre;
+    char* p = fine;
+    quint64 a = n < 0 ? static_cast<quint64>(-(n + 1)) + 1 : static_cast<quint64>(n);
+    do {
+        *--p = static_cast<char>('0' + a % 10);
+        a /= 10;
+    } while (a);
+    if (n < 0) *--p = '-';
+    valore(QByteArrayView(p, fine - p));
+}
+
+void Scrittore::importo(Denaro d) {
+    // Always quoted: the decimal comma would split the cell where a spreadsheet also takes
+    // the comma for a separator.
+    const qint64 g = d.grezzo();
+    const quint64 a = g < 0 ? static_cast<quint64>(-(g + 1)) + 1 : static_cast<quint64>(g);
+    quint64 euro = a / Denaro::kUnita;
+    quint64 fraz = a % Denaro::kUnita;
+    int decimali = 4;
+    while (decimali > 2 && fraz % 10 == 0) {
+        fraz /= 10;
+        --decimali;
+    }
+    char t[32];
+    char* fine = t + sizeof t;
+    char* p = fine;
+    *--p = '"';
+    for (int i = 0; i < decimali; ++i, fraz /= 10) *--p = static_cast<char>('0' + fraz % 10);
+    *--p = ',';
+    do {
+        *--p = static_cast<char>('0' + euro % 10);
+        euro /= 10;
+    } while (euro);
+    if (g < 0) *--p = '-';
+    *--p = '"';
+    valore(QByteArrayView(p, fine - p));
+}
+
+void Scrittore::vuoto() {
+    separa();
+}
+
+void Scrittore::fineRiga() {
+    buf_ += "\r\n";
+    primoCampo_ = true;
+    svuotaSePieno();
+}
+
+void Scrittore::chiudi() {
+    if (!buf_.isEmpty() && out_.write(buf_) != buf_.size())
+        throw Errore(NumeroErrore::ErroreIO,
+                     QStringLiteral("Impossibile scrivere il file: %1").arg(out_.errorString()));
+    buf_.clear();
+}
+
+// ---------------------------------------------------------------- values
+
+bool daNeutralizzare(QStringView testo) {
+    qsizetype i = 0;
+    while (i < testo.size() && testo.at(i) == QLatin1Char('\'')) ++i;
+    return i < testo.size() && triggerFormula(testo.at(i));
+}
+
+QString leggiTesto(const QString& campo) {
+    if (campo.startsWith(QLatin1Char('\'')) && daNeutralizzare(campo)) return campo.mid(1);
+    return campo;
 }
 
 QString importo(Denaro d) {

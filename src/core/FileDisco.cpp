@@ -88,52 +88,102 @@ QString motivo(int numeroSistema, const QString& percorso, Uso uso) {
 }
 
 void scriviIntero(const QString& percorso, const QByteArray& dati) {
+    Scrittura s(percorso);
+    s.write(dati);
+    s.conferma();
+}
+
+void apri(QFile& file, const QString& percorso) {
+    const int fd = ::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw fallito(errno, percorso, Uso::Lettura);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int numero = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        throw fallito(numero, percorso, Uso::Lettura);
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw fallito(EIO, percorso, Uso::Lettura);
+    }
+}
+
+Scrittura::Scrittura(const QString& percorso) : percorso_(percorso) {
     const QFileInfo info(percorso);
     if (info.isDir()) throw fallito(EISDIR, percorso, Uso::Scrittura);
     // Through a link, the file it points to is the one written, as an editor does.
     const QString destinazione =
         info.isSymLink() && info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
-    const QByteArray nome = QFile::encodeName(destinazione);
-    QByteArray provvisorio =
-        QFile::encodeName(QFileInfo(destinazione).absolutePath() + QStringLiteral("/.") +
-                          info.fileName() + QStringLiteral(".XXXXXX"));
-    int fd = ::mkstemp(provvisorio.data());
-    if (fd < 0) throw fallito(errno, percorso, Uso::Scrittura);
-    const auto annulla = [&](int numeroSistema) {
-        if (fd >= 0) ::close(fd);
-        ::unlink(provvisorio.constData());
-        return fallito(numeroSistema, percorso, Uso::Scrittura);
-    };
+    destinazione_ = QFile::encodeName(destinazione);
+    provvisorio_ = QFile::encodeName(QFileInfo(destinazione).absolutePath() + QStringLiteral("/.") +
+                                     info.fileName() + QStringLiteral(".XXXXXX"));
+    fd_ = ::mkstemp(provvisorio_.data());
+    if (fd_ < 0) throw fallito(errno, percorso, Uso::Scrittura);
     // The permissions of the file it replaces, or those of a new file.
     struct stat prima {};
     mode_t modo = 0;
-    if (::stat(nome.constData(), &prima) == 0) {
+    if (::stat(destinazione_.constData(), &prima) == 0) {
         modo = prima.st_mode & 07777;
     } else {
         const mode_t maschera = ::umask(0);
         ::umask(maschera);
         modo = 0666 & ~maschera;
     }
-    if (::fchmod(fd, modo) != 0) throw annulla(errno);
-    const char* p = dati.constData();
-    qint64 resto = dati.size();
+    if (::fchmod(fd_, modo) != 0) {
+        const int numero = errno;
+        ::close(fd_);
+        ::unlink(provvisorio_.constData());
+        throw fallito(numero, percorso, Uso::Scrittura);
+    }
+    QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+Scrittura::~Scrittura() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    ::unlink(provvisorio_.constData());
+}
+
+QString Scrittura::provvisorio() const {
+    return QFile::decodeName(provvisorio_);
+}
+
+qint64 Scrittura::writeData(const char* p, qint64 quanti) {
+    if (fd_ < 0 || errore_ != 0) return -1;
+    qint64 resto = quanti;
     while (resto > 0) {
-        const ssize_t n = ::write(fd, p, static_cast<size_t>(resto));
+        const ssize_t n = ::write(fd_, p, static_cast<size_t>(resto));
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw annulla(errno);
+            errore_ = errno;
+            setErrorString(motivo(errore_, percorso_, Uso::Scrittura));
+            return -1;
         }
         p += n;
         resto -= n;
     }
-    if (::fsync(fd) != 0) throw annulla(errno);
-    const int chiuso = ::close(fd);
-    fd = -1;
+    return quanti;
+}
+
+void Scrittura::conferma() {
+    const auto annulla = [&](int numeroSistema) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        ::unlink(provvisorio_.constData());
+        QIODevice::close();
+        return fallito(numeroSistema, percorso_, Uso::Scrittura);
+    };
+    if (errore_ != 0) throw annulla(errore_);
+    if (::fsync(fd_) != 0) throw annulla(errno);
+    const int chiuso = ::close(fd_);
+    fd_ = -1;
     if (chiuso != 0) throw annulla(errno);
-    if (::rename(provvisorio.constData(), nome.constData()) != 0) throw annulla(errno);
+    if (::rename(provvisorio_.constData(), destinazione_.constData()) != 0) throw annulla(errno);
+    QIODevice::close();
     // The new name on the disk too; a folder that cannot be synced loses nothing written.
-    const int dir = ::open(QFile::encodeName(QFileInfo(destinazione).absolutePath()).constData(),
-                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(
+        QFile::encodeName(QFileInfo(QFile::decodeName(destinazione_)).absolutePath()).constData(),
+        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);

@@ -20,6 +20,13 @@ public:
 
     virtual MsgResult message(QWidget* parent, MsgIcon icon, const QString& title,
                               const QString& text, MsgButtons buttons) = 0;
+    // The same with a long text (a list) the user may unfold beneath the message; a seam with
+    // no place of its own for it shows it after the text.
+    virtual MsgResult messageWithDetails(QWidget* parent, MsgIcon icon, const QString& title,
+                                         const QString& text, const QString& details,
+                                         MsgButtons buttons) {
+        return message(parent, icon, title, text + QStringLiteral("\n\n") + details, buttons);
+    }
     // nullopt when the user cancels.
     virtual std::optional<QString> input(QWidget* parent, const QString& title,
                                          const QString& prompt, const QString& initial,

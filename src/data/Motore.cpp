@@ -121,6 +121,15 @@ qint64 Passo::intero(int i) const {
     return sqlite3_column_int64(s_, i);
 }
 
+int Passo::tipo(int i) const {
+    return sqlite3_column_type(s_, i);
+}
+
+QByteArrayView Passo::testo(int i) const {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));
+    return QByteArrayView(t, t ? sqlite3_column_bytes(s_, i) : 0);
+}
+
 QVariant Passo::valore(int i) const {
     switch (sqlite3_column_type(s_, i)) {
         case SQLITE_INTEGER:

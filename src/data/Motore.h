@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariantList>
 #include <QVector>
@@ -41,6 +42,11 @@ public:
     // an empty QVariant.
     QVariant valore(int i) const;
     qint64 intero(int i) const;
+    // Without a QVariant, for the paths that read millions of values: the column's engine
+    // type (SQLITE_INTEGER, SQLITE_TEXT, SQLITE_NULL, ...) and its text as UTF-8, valid
+    // until the next row.
+    int tipo(int i) const;
+    QByteArrayView testo(int i) const;
 
 private:
     sqlite3* db_;

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "core/Csv.h"
+#include "core/Applicazione.h"
 #include "core/Errori.h"
 #include "core/FileDisco.h"
 #include "core/Interaction.h"
@@ -23,6 +23,15 @@ const Scambio::Elenco kElenchi[] = {Scambio::Elenco::Prodotti, Scambio::Elenco::
 QStringList filtri() {
     return {QStringLiteral("File CSV (*.csv)"), QStringLiteral("Tutti i file (*)")};
 }
+
+// Exported as the name says: ".xlsx" a workbook, any other name a CSV file.
+QStringList filtriEsportazione() {
+    return {QStringLiteral("File CSV (*.csv)"), QStringLiteral("Cartella di lavoro Excel (*.xlsx)"),
+            QStringLiteral("Tutti i file (*)")};
+}
+
+// The changes shown in the question itself; the rest are in its details.
+constexpr int kCambiNelTesto = 10;
 
 QString cartellaDocumenti() {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -46,21 +55,19 @@ QString comandoImporta(Scambio::Elenco elenco) {
 
 void Esporta(QWidget* parent, Scambio::Elenco elenco) {
     QString file = ui().saveFile(
-        parent, QStringLiteral("Esporta %1 in CSV").arg(titolo(elenco)),
+        parent, QStringLiteral("Esporta %1 in CSV o in .xlsx").arg(titolo(elenco)),
         cartellaDocumenti() + QLatin1Char('/') + Scambio::nome(elenco) + QStringLiteral(".csv"),
-        filtri(), 0);
+        filtriEsportazione(), 0);
     if (file.isEmpty()) return;
     if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".csv");
     try {
-        QByteArray dati;
+        qint64 righe = 0;
         {
             Connessione c(Archivio());
-            dati = Scambio::esporta(c, elenco);
+            righe = Scambio::esportaFile(c, elenco, file);
         }
-        // Written whole under a temporary name: a failure leaves the old file as it was.
-        FileDisco::scriviIntero(file, dati);
         messaggio(QStringLiteral("Esportati %1 record in %2")
-                      .arg(Csv::leggi(dati).size() - 1)
+                      .arg(righe)
                       .arg(QDir::toNativeSeparators(file)),
                   MsgIcon::Information, MsgButtons::Ok, parent);
     } catch (const Errore& e) {
@@ -74,11 +81,12 @@ void Importa(QWidget* parent, Scambio::Elenco elenco) {
                       cartellaDocumenti(), filtri(), 0);
     if (file.isEmpty()) return;
     try {
-        const QByteArray dati = FileDisco::leggiIntero(file);
+        QFile in;
+        FileDisco::apri(in, file);
         Connessione c(Archivio());
         Scambio::Esito e;
         try {
-            e = Scambio::esamina(c, elenco, dati);
+            e = Scambio::esamina(c, elenco, in);
         } catch (const Errore& rifiuto) {
             if (rifiuto.numero() != NumeroErrore::TipoNonCorrispondente) throw;
             messaggio(QStringLiteral("Il file %1 non può essere importato.\n%2")
@@ -90,20 +98,40 @@ void Importa(QWidget* parent, Scambio::Elenco elenco) {
                                   .arg(e.nuovi)
                                   .arg(e.cambiati)
                                   .arg(e.invariati);
+        QStringList righe;
+        for (const Scambio::Cambio& x : std::as_const(e.cambi)) righe << Scambio::descrivi(x);
+        if (e.cambiTotali > e.cambi.size())
+            righe << QStringLiteral("... e altre %1 modifiche").arg(e.cambiTotali - e.cambi.size());
+        const auto inBreve = [&] {
+            QString t = righe.mid(0, kCambiNelTesto).join(QLatin1Char('\n'));
+            if (e.cambiTotali > kCambiNelTesto)
+                t += QStringLiteral("\n... e altre %1 (l'elenco completo è nei dettagli)")
+                         .arg(e.cambiTotali - kCambiNelTesto);
+            return t;
+        };
+        const auto chiedi = [&](const QString& testo, MsgIcon icona, MsgButtons bottoni) {
+            return e.cambiTotali > kCambiNelTesto
+                       ? ui().messageWithDetails(parent, icona, titoloApplicazione(), testo,
+                                                 righe.join(QLatin1Char('\n')), bottoni)
+                       : messaggio(testo, icona, bottoni, parent);
+        };
         if (e.nuovi + e.cambiati == 0) {
-            messaggio(QStringLiteral("Nessuna modifica da importare: %1 record invariati")
-                          .arg(e.invariati),
-                      MsgIcon::Information, MsgButtons::Ok, parent);
+            // Fields put back as the archive has them change nothing: only told.
+            QString testo = QStringLiteral("Nessuna modifica da importare: %1 record invariati")
+                                .arg(e.invariati);
+            if (!righe.isEmpty()) testo += QStringLiteral("\n\n") + inBreve();
+            chiedi(testo, MsgIcon::Information, MsgButtons::Ok);
             return;
         }
         QString domanda = QStringLiteral("Importazione di %1 dal file %2:\n%3.")
                               .arg(titolo(elenco), QFileInfo(file).fileName(), conti);
         if (e.movimenti > 0)
             domanda += QStringLiteral("\nSaranno registrati %1 movimenti.").arg(e.movimenti);
-        domanda += QStringLiteral("\nScrivere le modifiche nell'archivio?");
-        if (messaggio(domanda, MsgIcon::Question, MsgButtons::YesNo, parent) != MsgResult::Yes)
-            return;
-        const Scambio::Esito scritto = Scambio::importa(c, elenco, dati);
+        if (!righe.isEmpty()) domanda += QStringLiteral("\n\nModifiche:\n") + inBreve();
+        domanda += QStringLiteral("\n\nScrivere le modifiche nell'archivio?");
+        if (chiedi(domanda, MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes) return;
+        in.seek(0);
+        const Scambio::Esito scritto = Scambio::importa(c, elenco, in);
         messaggio(QStringLiteral("Importazione completata: %1 nuovi, %2 cambiati")
                       .arg(scritto.nuovi)
                       .arg(scritto.cambiati),

@@ -11,8 +11,10 @@
 #include "core/Errori.h"
 #include "data/Connessione.h"
 
-MsgResult QtInteraction::message(QWidget* parent, MsgIcon icon, const QString& title,
-                                 const QString& text, MsgButtons buttons) {
+namespace {
+
+MsgResult mostra(QWidget* parent, MsgIcon icon, const QString& title, const QString& text,
+                 const QString& details, MsgButtons buttons) {
     QMessageBox::Icon qicon = QMessageBox::NoIcon;
     switch (icon) {
         case MsgIcon::None:
@@ -49,6 +51,7 @@ MsgResult QtInteraction::message(QWidget* parent, MsgIcon icon, const QString& t
             break;
     }
     QMessageBox box(qicon, title, text, qbuttons, parent);
+    if (!details.isEmpty()) box.setDetailedText(details);
     switch (box.exec()) {
         case QMessageBox::Ok:
             return MsgResult::Ok;
@@ -61,6 +64,19 @@ MsgResult QtInteraction::message(QWidget* parent, MsgIcon icon, const QString& t
         default:
             return MsgResult::Cancel;
     }
+}
+
+}  // namespace
+
+MsgResult QtInteraction::message(QWidget* parent, MsgIcon icon, const QString& title,
+                                 const QString& text, MsgButtons buttons) {
+    return mostra(parent, icon, title, text, QString(), buttons);
+}
+
+MsgResult QtInteraction::messageWithDetails(QWidget* parent, MsgIcon icon, const QString& title,
+                                            const QString& text, const QString& details,
+                                            MsgButtons buttons) {
+    return mostra(parent, icon, title, text, details, buttons);
 }
 
 std::optional<QString> QtInteraction::input(QWidget* parent, const QString& title,

@@ -7,6 +7,9 @@ class QtInteraction final : public Interaction {
 public:
     MsgResult message(QWidget* parent, MsgIcon icon, const QString& title, const QString& text,
                       MsgButtons buttons) override;
+    MsgResult messageWithDetails(QWidget* parent, MsgIcon icon, const QString& title,
+                                 const QString& text, const QString& details,
+                                 MsgButtons buttons) override;
     std::optional<QString> input(QWidget* parent, const QString& title, const QString& prompt,
                                  const QString& initial, bool masked) override;
     QString openFile(QWidget* parent, const QString& title, const QString& folder,

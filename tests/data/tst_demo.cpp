@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -183,6 +184,7 @@ private slots:
             {{u"esporta"_qs, nuova, u"prodotti"_qs, csv}, 0, "Esportati"},
             {{u"importa"_qs, nuova, u"prodotti"_qs, csv, u"--prova"_qs}, 0, "0 nuovi, 0 cambiati"},
             {{u"importa"_qs, nuova, u"prodotti"_qs, csv}, 0, "Importazione completata"},
+            {{u"esporta"_qs, nuova, u"fornitori"_qs, dir.filePath(u"f.xlsx"_qs)}, 0, "Esportati"},
         };
         for (const auto& caso : casi) {
             const Esito e = esegui(caso.argomenti);
@@ -196,6 +198,20 @@ private slots:
         QCOMPARE(rifiutato.codice, 1);
         QVERIFY2(rifiutato.uscita.contains(u"Riga 3, campo prezzo"_qs),
                  qPrintable(rifiutato.uscita));
+        // Every change listed, record, field, before and after.
+        const Esito cambi = esegui({u"importa"_qs, nuova, u"prodotti"_qs, u"-"_qs, u"--prova"_qs},
+                                   "codice;prezzo\n1;1,00\n");
+        QVERIFY2(cambi.codice == 0 && cambi.uscita.contains(QRegularExpression(
+                                          u"^prodotto 00001, prezzo: «[0-9,]+» -> «1,00»\n"
+                                          "prodotti: 0 nuovi, 1 cambiati"_qs)),
+                 qPrintable(cambi.uscita));
+        // From the standard input too, a repeated key is told with the row that first had it.
+        const Esito doppio =
+            esegui({u"importa"_qs, nuova, u"prodotti"_qs, u"-"_qs}, "codice;prodotto\n1;A\n1;B\n");
+        QVERIFY2(doppio.codice == 1 &&
+                     doppio.uscita.contains(u"Riga 3, campo codice: il codice 1 compare già alla "
+                                            "riga 2"_qs),
+                 qPrintable(doppio.uscita));
         // A difference found: exit 1.
         {
             Connessione altra(nuova + u"/Archivio.mdb"_qs);

@@ -77,7 +77,18 @@ private slots:
                  qPrintable(domanda(0).text));
         QFile f(file + u".csv"_qs);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QVERIFY(f.readAll().contains("1;Décolleté;;;;;;;;1;90,00;"));
+        QVERIFY(f.readAll().contains("1;Décolleté;;;;;;;;1;\"90,00\";"));
+
+        // A name ending in .xlsx: a workbook.
+        const QString cartella = dir.filePath(u"prodotti.xlsx"_qs);
+        Fixture::dialoghi().answerSaveFile(cartella);
+        Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        ScambioCsv::Esporta(nullptr, Elenco::Prodotti);
+        QVERIFY2(domanda(0).text.startsWith(u"Esportati 1 record in "_qs),
+                 qPrintable(domanda(0).text));
+        QFile x(cartella);
+        QVERIFY(x.open(QIODevice::ReadOnly));
+        QVERIFY(x.read(4) == "PK\x03\x04");
 
         Fixture::dialoghi().answerSaveFile(QString());  // cancelled: nothing asked after
         ScambioCsv::Esporta(nullptr, Elenco::Prodotti);
@@ -111,7 +122,8 @@ private slots:
             QCOMPARE(q.buttons, MsgButtons::YesNo);
             QCOMPARE(q.text,
                      u"Importazione di Prodotti dal file p.csv:\n1 nuovi, 1 cambiati, 0 "
-                     "invariati.\nSaranno registrati 2 movimenti.\nScrivere le modifiche "
+                     "invariati.\nSaranno registrati 2 movimenti.\n\nModifiche:\nprodotto "
+                     "00001, prezzo: «90,00» -> «95,00»\n\nScrivere le modifiche "
                      "nell'archivio?"_qs);
             QCOMPARE(numero(u"SELECT count(*) FROM Operazioni"_qs),
                      risposta == MsgResult::Yes ? 3 : 1);
@@ -125,6 +137,34 @@ private slots:
         Fixture::dialoghi().answerMessage(MsgResult::Ok);
         ScambioCsv::Importa(nullptr, Elenco::Prodotti);
         QCOMPARE(domanda(0).text, u"Nessuna modifica da importare: 2 record invariati"_qs);
+    }
+
+    // More changes than the question holds: the first ones in its text, all of them in its
+    // details.
+    void moltiCambi() {
+        QByteArray dati("codice;prodotto;pezzi;prezzo\n");
+        {
+            Connessione c(Archivio());
+            for (int i = 2; i <= 12; ++i) DatiProva::Prodotto(u"Modello %1"_qs.arg(i)).scrivi(c);
+        }
+        for (int i = 1; i <= 12; ++i)
+            dati += QStringLiteral("%1;Nuovo %1;%2;\n").arg(i).arg(i == 1 ? 1 : 0).toUtf8();
+        const QString file = scriviFile("molti.csv", dati);
+        Fixture::dialoghi().answerOpenFile(file);
+        Fixture::dialoghi().answerMessage(MsgResult::No);
+        ScambioCsv::Importa(nullptr, Elenco::Prodotti);
+        const QString testo = domanda(0).text;
+        const qsizetype dettagli = testo.indexOf(u"nell'archivio?\n\n"_qs);
+        QVERIFY2(dettagli > 0, qPrintable(testo));
+        const QString domandaVera = testo.left(dettagli), elenco = testo.mid(dettagli + 16);
+        // Twelve descriptions and the first product's price (90,00 to empty): 13 changes.
+        QVERIFY2(domandaVera.contains(u"prodotto 00009, prodotto: «Modello 9» -> «Nuovo 9»\n"
+                                      "... e altre 3 (l'elenco completo è nei dettagli)"_qs),
+                 qPrintable(domandaVera));
+        QVERIFY(!domandaVera.contains(u"prodotto 00010"_qs));
+        QCOMPARE(elenco.count(u'\n'), 12);
+        QVERIFY(elenco.endsWith(u"prodotto 00012, prodotto: «Modello 12» -> «Nuovo 12»"_qs));
+        QCOMPARE(numero(u"SELECT count(*) FROM Prodotti WHERE prodotto LIKE 'Nuovo%'"_qs), 0);
     }
 
     void fileRifiutato() {
