@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QSqlQuery>
 #include <cstdio>
 #include <vector>
 
@@ -659,8 +660,10 @@ private:
                 for (int k = 0; k < n; ++k) vecchi << p.valore(k);
         }
         const bool nuovo = vecchi.isEmpty();
-        const QString record = nuovo ? QStringLiteral("riga %1 (nuovo)").arg(r.linea)
-                                     : nomeRecord(tr_, chiave.toLongLong());
+        const auto record = [&] {
+            return nuovo ? QStringLiteral("riga %1 (nuovo)").arg(r.linea)
+                         : nomeRecord(tr_, chiave.toLongLong());
+        };
 
         if (!nuovo)
             for (int k = 1; k < n; ++k) {
@@ -689,13 +692,13 @@ private:
                 const qint64 p = codice.toLongLong();
                 auto g = giacenze_.find(p);
                 if (g == giacenze_.end()) {
-                    const QVariant stock = c_.valore(
-                        QStringLiteral("SELECT pezzi FROM Prodotti WHERE codice = ?"), {p});
-                    if (!stock.isValid())
+                    Motore::Passo stock(
+                        c_, QStringLiteral("SELECT pezzi FROM Prodotti WHERE codice = ?"), {p});
+                    if (!stock.avanti())
                         throw erroreRiga(r.linea, QStringLiteral("Codice"),
                                          QStringLiteral("il prodotto %1 non è in archivio")
                                              .arg(Formato::codice(p)));
-                    g = giacenze_.insert(p, stock.toLongLong());
+                    g = giacenze_.insert(p, stock.intero(0));
                 }
                 prodottoMosso = p;
                 verso = valori.at(colTipo_).toString() == QStringLiteral("Carico") ? 1 : -1;
@@ -730,16 +733,20 @@ private:
                 esito_.movimenti += carichi;
                 if (!chiave.isNull()) {
                     const qint64 k = chiave.toLongLong();
-                    if (k > kMassimoCodice)
+                    // Beyond the code the archive would give next, it would move the counter
+                    // past five digits for good.
+                    if (k > kMassimoCodice && k > prossimo_)
                         throw erroreRiga(r.linea, nomi_.first(),
-                                         QStringLiteral("il codice %1 ha più di cinque cifre: le "
-                                                        "etichette ne portano cinque. Lasciare "
-                                                        "vuoto il codice di un prodotto nuovo")
+                                         QStringLiteral("il codice %1 ha più di cinque cifre e "
+                                                        "porterebbe per sempre oltre 99999 i "
+                                                        "codici dei prodotti nuovi (le etichette "
+                                                        "ne portano cinque): lasciare vuoto il "
+                                                        "codice di un prodotto nuovo")
                                              .arg(k));
-                    if (c_.valore(
-                              QStringLiteral("SELECT 1 FROM Operazioni WHERE Codice = ? LIMIT 1"),
-                              {k})
-                            .isValid())
+                    if (Motore::Passo(
+                            c_, QStringLiteral("SELECT 1 FROM Operazioni WHERE Codice = ? LIMIT 1"),
+                            {k})
+                            .avanti())
                         throw erroreRiga(r.linea, nomi_.first(),
                                          QStringLiteral("il codice %1 è stato di un prodotto "
                                                         "eliminato e ha ancora i suoi movimenti: "
@@ -757,7 +764,7 @@ private:
         }
 
         for (int k : std::as_const(ripristinati))
-            cambio(Cambio{record, nomi_.at(k), lettiPrima.at(k), valori.at(k).toString(), true});
+            cambio(Cambio{record(), nomi_.at(k), lettiPrima.at(k), valori.at(k).toString(), true});
 
         QVariantList scritti;
         for (int k : std::as_const(mappa_))
@@ -786,8 +793,7 @@ private:
                     c_,
                     QStringLiteral("INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello) "
                                    "VALUES (?, 'Carico', ?, ?, ?)"),
-                    {Orologio::oggi().toString(Qt::ISODate),
-                     acquisto.isNull() ? qint64(0) : acquisto.toLongLong(), assegnata,
+                    {oggi_, acquisto.isNull() ? qint64(0) : acquisto.toLongLong(), assegnata,
                      presente.at(colProdotto_) ? valori.at(colProdotto_) : QVariant()});
                 // The engine runs a finished statement again with the same values.
                 for (qint64 i = 0; i < carichi; ++i) mov.avanti();
@@ -802,7 +808,8 @@ private:
             const Genere g = tr_.colonne.at(k).genere;
             if (uguali(vecchi.at(k), valori.at(k), g)) continue;
             cambiato = true;
-            cambio(Cambio{record, nomi_.at(k), inTesto(vecchi.at(k), g), inTesto(valori.at(k), g)});
+            cambio(
+                Cambio{record(), nomi_.at(k), inTesto(vecchi.at(k), g), inTesto(valori.at(k), g)});
         }
         if (!cambiato) {
             ++esito_.invariati;
@@ -896,6 +903,8 @@ private:
     ChiaviViste viste_;
     QHash<qint64, qint64> giacenze_;  // product -> stock as the new movements leave it
     QSet<QString> valoriVisti_;
+    // Read once: the clock asks the system's time zone at every call.
+    const QString oggi_ = Orologio::oggi().toString(Qt::ISODate);
 };
 
 QBuffer* buffer(QBuffer& b) {
@@ -976,7 +985,17 @@ QString descrivi(const Cambio& x) {
 }
 
 Esito esamina(const Connessione& c, Elenco elenco, QIODevice& csv, const OgniCambio& ogni) {
-    return Importazione(c, elenco, csv, false, ogni).esegui();
+    // One read transaction: the file is compared with one state of the archive, and the
+    // engine takes its lock once rather than at every row.
+    c.esegui(QStringLiteral("BEGIN"));
+    try {
+        const Esito esito = Importazione(c, elenco, csv, false, ogni).esegui();
+        c.esegui(QStringLiteral("COMMIT"));
+        return esito;
+    } catch (...) {
+        QSqlQuery(c.db()).exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
 }
 
 Esito esamina(const Connessione& c, Elenco elenco, const QByteArray& dati) {

@@ -63,7 +63,8 @@ using OgniCambio = std::function<void(const Cambio&)>;
 
 // The highest pieces a new product may bring from a file: each piece is one movement.
 constexpr qint64 kMassimoPezzi = 9999;
-// The highest code a new product may be given in a file: labels carry five digits.
+// Labels carry five digits: a new product's code in a file may be higher only when it is no
+// higher than the code the archive would give next.
 constexpr qint64 kMassimoCodice = 99999;
 
 // Reads the file and compares it with the archive, writing nothing. A bad row refuses the

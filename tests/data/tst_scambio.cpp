@@ -492,7 +492,8 @@ private slots:
             << u"Riga 2: la colonna 5 non ha nome nell'intestazione ma contiene «00»"_qs;
         QTest::newRow("codice oltre cinque cifre")
             << Elenco::Prodotti << p + "100000;X;0;1\n"
-            << u"Riga 3, campo codice: il codice 100000 ha più di cinque cifre"_qs;
+            << u"Riga 3, campo codice: il codice 100000 ha più di cinque cifre e porterebbe per "
+               "sempre oltre 99999"_qs;
         QTest::newRow("codice dato a una riga senza codice")
             << Elenco::Prodotti << p + "3;Y;0;1\n"
             << u"Riga 3, campo codice: il codice 3 è quello che l'archivio dà"_qs;
