@@ -17,7 +17,9 @@
 // wall clock from start to exit of the process, what the user waits for; the memory is the
 // process's peak resident set (wait4's ru_maxrss).
 //
-//   bench_scambio [--cartella DIR] [--ripetizioni R] [--solo CASO]
+//   bench_scambio [--cartella DIR] [--ripetizioni R] [--solo CASO] [--dati PROGRAMMA]
+// (--dati: another calzoria-dati to time, an earlier build for instance; the default is the
+// one built beside this benchmark.)
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -343,7 +345,8 @@ int main(int argc, char* argv[]) {
         return a.at(2) == QStringLiteral("prodotti") ? grezzoProdotti(a.at(3), a.at(4))
                                                      : grezzoMovimenti(a.at(3), a.at(4));
     int ripetizioni = 5;
-    QString solo;
+    QString solo, dati = QDir(QCoreApplication::applicationDirPath())
+                             .filePath(QStringLiteral("../src/calzoria-dati"));
     for (int i = 1; i < a.size(); ++i) {
         const bool valore = i + 1 < a.size();
         if (a.at(i) == QStringLiteral("--cartella") && valore)
@@ -352,16 +355,17 @@ int main(int argc, char* argv[]) {
             ripetizioni = std::max(1, a.at(++i).toInt());
         else if (a.at(i) == QStringLiteral("--solo") && valore)
             solo = a.at(++i);
+        else if (a.at(i) == QStringLiteral("--dati") && valore)
+            dati = a.at(++i);
         else
             esci(QStringLiteral(
-                "uso: bench_scambio [--cartella DIR] [--ripetizioni R] [--solo CASO]"));
+                "uso: bench_scambio [--cartella DIR] [--ripetizioni R] [--solo CASO] "
+                "[--dati PROGRAMMA]"));
     }
     const QString origine = cartellaProgramma();
     const QString archivio = origine + QStringLiteral("/Archivio.mdb");
     if (!QFile::exists(archivio))
         esci(QStringLiteral("manca %1: prepararlo con bench_genera").arg(archivio));
-    const QString dati = QDir(QCoreApplication::applicationDirPath())
-                             .filePath(QStringLiteral("../src/calzoria-dati"));
     const QString questo = QCoreApplication::applicationFilePath();
 
     QTemporaryDir lavoro(QDir::tempPath() + QStringLiteral("/bench_scambio-XXXXXX"));

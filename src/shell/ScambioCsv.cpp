@@ -31,7 +31,7 @@ QStringList filtriEsportazione() {
 }
 
 // The changes shown in the question itself; the rest are in its details.
-constexpr int kCambiNelTesto = 10;
+constexpr int kCambiNelTesto = 5;
 
 QString cartellaDocumenti() {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

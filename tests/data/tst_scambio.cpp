@@ -464,6 +464,24 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);
     }
 
+    // Labels carry five digits: a file may give a new product a longer code only where the
+    // counter gives that code next anyway (a shop past 99,999 products moved to a new archive).
+    void codiciOltreCinqueCifre() {
+        riempi();
+        c->esegui(u"UPDATE sqlite_sequence SET seq = 99999 WHERE name = 'Prodotti'"_qs);
+        QCOMPARE(Scambio::importa(*c, Elenco::Prodotti, csv("codice;prodotto\n100000;X\n")).nuovi,
+                 1);
+        try {
+            Scambio::importa(*c, Elenco::Prodotti, csv("codice;prodotto\n100002;Y\n"));
+            QFAIL("accettato");
+        } catch (const Errore& e) {
+            QVERIFY2(e.descrizione().startsWith(u"Riga 2, campo codice: il codice 100002"_qs),
+                     qPrintable(e.descrizione()));
+        }
+        QCOMPARE(c->valore(u"SELECT seq FROM sqlite_sequence WHERE name = 'Prodotti'"_qs).toInt(),
+                 100000);
+    }
+
     // Any bad row refuses the whole file, naming the row and the field; nothing is written,
     // not even the good rows before it.
     void rigaErrata_data() {

@@ -158,10 +158,10 @@ private slots:
         QVERIFY2(dettagli > 0, qPrintable(testo));
         const QString domandaVera = testo.left(dettagli), elenco = testo.mid(dettagli + 16);
         // Twelve descriptions and the first product's price (90,00 to empty): 13 changes.
-        QVERIFY2(domandaVera.contains(u"prodotto 00009, prodotto: «Modello 9» -> «Nuovo 9»\n"
-                                      "... e altre 3 (l'elenco completo è nei dettagli)"_qs),
+        QVERIFY2(domandaVera.contains(u"prodotto 00004, prodotto: «Modello 4» -> «Nuovo 4»\n"
+                                      "... e altre 8 (l'elenco completo è nei dettagli)"_qs),
                  qPrintable(domandaVera));
-        QVERIFY(!domandaVera.contains(u"prodotto 00010"_qs));
+        QVERIFY(!domandaVera.contains(u"prodotto 00005"_qs));
         QCOMPARE(elenco.count(u'\n'), 12);
         QVERIFY(elenco.endsWith(u"prodotto 00012, prodotto: «Modello 12» -> «Nuovo 12»"_qs));
         QCOMPARE(numero(u"SELECT count(*) FROM Prodotti WHERE prodotto LIKE 'Nuovo%'"_qs), 0);
