@@ -231,6 +231,8 @@ private slots:
         QTest::addColumn<QString>("motivo");
         QTest::newRow("esporta in una cartella che non esiste")
             << u"esporta"_qs << u"manca/prodotti.csv"_qs << u"la cartella %1/manca non esiste"_qs;
+        QTest::newRow("esporta un .xlsx in una cartella che non esiste")
+            << u"esporta"_qs << u"manca/prodotti.xlsx"_qs << u"la cartella %1/manca non esiste"_qs;
         QTest::newRow("esporta su una cartella")
             << u"esporta"_qs << u"cartella"_qs << u"è una cartella, non un file"_qs;
         QTest::newRow("importa un file che non esiste")
