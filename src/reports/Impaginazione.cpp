@@ -162,12 +162,15 @@ private:
         piede_ -= riga_ * 0.5;
         if (m_.dettagli && !colonne_.isEmpty()) {
             p_.setFont(grassetto_);
+            // Headings of their own: a new page starts while the row that asked for it waits
+            // in testiRiga_ to be drawn under them.
+            QVector<QStringList> intestazioni(colonne_.size());
             int righe = 1;
             for (int i = 0; i < colonne_.size(); ++i) {
-                testiRiga_[i] = righeCella(i, m_.colonne.at(i).intestazione, true);
-                righe = std::max(righe, int(testiRiga_[i].size()));
+                intestazioni[i] = righeCella(i, m_.colonne.at(i).intestazione, true);
+                righe = std::max(righe, int(intestazioni[i].size()));
             }
-            for (int i = 0; i < colonne_.size(); ++i) cella(i, testiRiga_[i]);
+            for (int i = 0; i < colonne_.size(); ++i) cella(i, intestazioni[i]);
             y_ += altezzaRiga(righe);
             p_.drawLine(QPointF(0, y_), QPointF(colonne_.last().right(), y_));
             y_ += riga_ * 0.2;

@@ -447,6 +447,41 @@ private slots:
         QCOMPARE(codiciStampati(testo).size(), 12);
     }
 
+    // A list over many pages prints every product once, in order: the row that opens a new
+    // page stands under the headings, not in their place.
+    void elencoSuPiuPagine() {
+        const QHash<QString, qint64> prima = codici;
+        QList<qint64> attesi;
+        for (const QString& p : {QStringLiteral("Esaurito A"), QStringLiteral("Ultimo B"),
+                                 QStringLiteral("Scorta C"), QStringLiteral("Virgolette D"),
+                                 QStringLiteral("Omonimo E"), QStringLiteral("Senza F")})
+            attesi << codici.value(p);
+        for (int i = 0; i < 150; ++i) {
+            // Every third row over two lines, so that rows of both heights open pages.
+            const QString descrizione =
+                i % 3 ? QStringLiteral("Sandalo %1").arg(i)
+                      : QStringLiteral("Stivaletto in pelle scamosciata con fibbia e tacco %1")
+                            .arg(i);
+            prodotto(descrizione, 1, 0, QStringLiteral("41"));
+            attesi << codici.value(descrizione);
+        }
+        Stampa s;
+        controllo<QRadioButton>(s, "ElencoCompleto")->click();
+        const QString pdf = uscita.filePath(QStringLiteral("pagine.pdf"));
+        const auto vista = stampa(s, pdf);
+        c->esegui(QStringLiteral("DELETE FROM Prodotti WHERE codice > ?"),
+                  {codici.value(QStringLiteral("Senza F"))});
+        codici = prima;
+        QVERIFY(vista->vista);
+        QVERIFY(vista->pagine >= 3);
+        const QString testo = testoPdf(pdf);
+        QCOMPARE(codiciStampati(testo), attesi);
+        static const QRegularExpression intestazione(QStringLiteral("^\\s*Codice\\s+Descrizione"),
+                                                     QRegularExpression::MultilineOption);
+        QCOMPARE(testo.count(intestazione), vista->pagine);
+        QVERIFY(testo.contains(QStringLiteral("Prodotti: 156")));
+    }
+
     void controlli() {
         Stampa s;
         s.show();
