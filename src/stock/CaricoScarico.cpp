@@ -430,6 +430,8 @@ void CaricoScarico::PulisciScheda() {
     prodotto_.reset();
     pannelli_->pulisci();
     codice_->setFocus();
+    // The entry is free: the next code waiting comes in.
+    if (!codiciInAttesa_.isEmpty()) QTimer::singleShot(0, this, &CaricoScarico::smaltisciCodici);
 }
 
 void CaricoScarico::dimenticaProdotto() {
@@ -475,18 +477,23 @@ void CaricoScarico::segnalaLettore(const QString& testo) {
 }
 
 void CaricoScarico::LeggiCodiceDaPorta(const QString& codice) {
-    if (occupato_ > 0) {
-        // While a message is on screen or pieces are being recorded, a code waits its turn;
-        // noise is only counted, and told once, so that a reader gone wild cannot queue a
-        // message for every line it sends.
+    if (occupato_ > 0 || !codiciInAttesa_.isEmpty()) {
+        // While a message is on screen or pieces are being recorded, a code waits its turn,
+        // behind those already waiting; noise is only counted, and told once, so that a
+        // reader gone wild cannot queue a message for every line it sends.
         if (!numerico(codice))
             ++codiciNonValidi_;
         else if (codiciInAttesa_.size() < kMassimoInAttesa)
             codiciInAttesa_ << codice;
         else
             ++codiciPersi_;
+        if (occupato_ == 0) QTimer::singleShot(0, this, &CaricoScarico::smaltisciCodici);
         return;
     }
+    mettiInCasella(codice);
+}
+
+void CaricoScarico::mettiInCasella(const QString& codice) {
     codice_->setEnabled(true);
     codice_->setFocus();
     codice_->setText(codice);
@@ -534,8 +541,9 @@ void CaricoScarico::smaltisciCodici() {
         messaggio(righe.join(QStringLiteral("\r\n")), MsgIcon::Exclamation, MsgButtons::Ok, this);
         return;
     }
-    while (occupato_ == 0 && !codiciInAttesa_.isEmpty() && isVisible())
-        LeggiCodiceDaPorta(codiciInAttesa_.takeFirst());
+    // One at a time: the next code waits until the product before it has been recorded or
+    // put aside, or it would take that product's place before anyone could sell it.
+    if (!prodotto_ && !codiciInAttesa_.isEmpty()) mettiInCasella(codiciInAttesa_.takeFirst());
 }
 
 void CaricoScarico::done(int risultato) {

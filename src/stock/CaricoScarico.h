@@ -72,6 +72,8 @@ private:
     void rigaScartata();
     bool codiciDaSmaltire() const;
     void smaltisciCodici();
+    // A code from the reader, into the code box and looked up as if typed with Enter.
+    void mettiInCasella(const QString& codice);
 
     std::unique_ptr<Connessione> archivio_;
     std::unique_ptr<Connessione> foto_;

@@ -248,6 +248,40 @@ private slots:
             QVERIFY(q.text.startsWith(QStringLiteral("Attenzione! Nessun prodotto")));
     }
 
+    // Codes waiting their turn come one at a time: each waits for the product before it to be
+    // sold, so that none is replaced unseen; a code read meanwhile takes its place behind them.
+    void codiciInFilaUnoAllaVolta() {
+        CoppiaSeriale coppia;
+        QVERIFY2(coppia.avvia(), "socat non disponibile");
+        const qint64 a = prodotto(QStringLiteral("Anfibio"), 3);
+        const qint64 b = prodotto(QStringLiteral("Babbuccia"), 3);
+        const qint64 d = prodotto(QStringLiteral("Derby"), 3);
+        ScriviTesto(QStringLiteral("Porta COM"), coppia.porta());
+        auto w = finestra();
+        QTRY_VERIFY(w->lettore() && w->lettore()->aperta());
+        Fixture::dialoghi().answerMessage(MsgResult::Ok, [&] {
+            QVERIFY(coppia.invia(Formato::codice(a).toLatin1() + "\r\n"));
+            QVERIFY(coppia.invia(Formato::codice(b).toLatin1() + "\r\n"));
+            QTest::qWait(100);
+        });
+        QVERIFY(coppia.invia("99999\r\n"));
+        QTRY_VERIFY(w->prodotto().has_value());
+        QCOMPARE(w->prodotto()->codice, a);
+        QVERIFY(coppia.invia(Formato::codice(d).toLatin1() + "\r\n"));
+        QTest::qWait(150);
+        QCOMPARE(w->prodotto()->codice, a);
+        for (const qint64 atteso : {a, b, d}) {
+            QTRY_VERIFY(w->prodotto().has_value());
+            QCOMPARE(w->prodotto()->codice, atteso);
+            QTest::keyClick(box(w.get(), "Sconto"), Qt::Key_Return);
+            QTest::keyClick(box(w.get(), "Abbuono"), Qt::Key_Return);
+            QCOMPARE(pezzi(atteso), 2);
+        }
+        QTest::qWait(100);
+        QVERIFY(!w->prodotto());
+        QCOMPARE(Fixture::dialoghi().asked().size(), 1);
+    }
+
     // A line longer than any code is dropped whole, up to its line end: its tail is never
     // looked up, even when it arrives in several reads and ends like a code.
     void rigaTroppoLunga() {
