@@ -1,7 +1,9 @@
 #include "labels/DisegnoEtichetta.h"
 
 #include <QFontMetricsF>
+#include <QPaintDevice>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace Code39 {
@@ -68,37 +70,271 @@ QList<int> simbolo(const QString& testo) {
 namespace {
 
 constexpr double kTwipPerPixel = 15;
+constexpr double kPixelPerPollice = 96;
 // 96 dots per inch, in dots per metre, so that point sizes turn into the same pixels here as
 // on the screen the labels were designed on.
 constexpr int kPuntiPerMetro = 3780;
 
-// Where the bars end: the last module drawn, before the closing white module.
-int fineBarre(const QList<int>& simbolo) {
-    int x = kMargineBarre;
-    for (const int c : simbolo) x += Code39::moduli(Code39::modello(c)) * Code39::kModulo;
-    return x;
+constexpr int kCimaBarre = 5;
+constexpr double kXTesto = 5;
+// However big the label font, the bars keep 5 mm of height: the text gives way to them.
+constexpr double kAltezzaMinimaBarre = 5 / 25.4 * kPixelPerPollice;
+// The label font is drawn no larger than the settings panel offers.
+constexpr double kGrandezzaMassima = 72;
+// A text line beside the size mark stops this far before it.
+constexpr double kDistanzaTaglia = 3;
+// The size mark's box: its right edge this far after its left, its bottom at 55.
+constexpr double kLatoTaglia = 39;
+// The size and the colour start this far inside the mark.
+constexpr double kRientroTaglia = 4;
+// A line too long for its room shrinks down to these sizes, then is cut short.
+constexpr double kMinimoRighe = 5;
+constexpr double kMinimoTaglia = 10;
+
+int sommaModuli(const QList<int>& simbolo) {
+    int n = 0;
+    for (const int c : simbolo) n += Code39::moduli(Code39::modello(c));
+    return n;
 }
 
-// Text with its top left corner at (x, y), as the pen of the label surface writes it.
-// Returns the top of the next text line.
-double scrivi(QPainter& p, double x, double y, const QString& testo) {
-    const QFontMetricsF fm(p.font(), p.device());
-    p.drawText(QPointF(x, y + fm.ascent()), testo);
-    return y + fm.height();
+// Whole dots of the device for one module, as near one label pixel as they come without
+// going much beyond it: 3 at 300 dpi, 2 at 203, 1 on the screen.
+int puntiModulo(double scala) {
+    return std::max(1, static_cast<int>(std::floor(scala + 0.1)));
 }
 
-void grandezza(QPainter& p, double punti) {
-    QFont f = p.font();
-    f.setPointSizeF(punti);
-    p.setFont(f);
+// Dots of a wide element: two and a half narrow ones, or the whole dots just short of that
+// (7 for 3). At exactly twice, a printer whose dots do not divide the narrow element evenly
+// (a PDF printed at 203 dots per inch, say) prints narrow and wide elements too alike to be
+// told apart. On the screen, one pixel and two.
+int puntiLargo(int stretto) {
+    return stretto == 1 ? 2 : 5 * stretto / 2;
+}
+
+// The bars of a code on a device: its narrow and wide elements in dots, where the size mark
+// starts and where the label ends, in label pixels.
+struct Barre {
+    int stretto = 1;
+    int largo = 2;
+    double xMarca = kXTaglia;
+    double larghezza = 1;
+};
+
+Barre barre(const QString& codice, double incrementoTwip, double scala) {
+    Barre b;
+    b.stretto = puntiModulo(scala);
+    b.largo = puntiLargo(b.stretto);
+    int punti = kMargineBarre * b.stretto;
+    for (const int c : Code39::simbolo(codice))
+        for (const char segno : Code39::modello(c))
+            punti += segno == ' '   ? b.largo - b.stretto
+                     : segno == '2' ? b.stretto + b.largo
+                                    : 2 * b.stretto;
+    // Where the bars come out longer than on the screen the mark moves on, to keep the
+    // quiet zone (and the mark's line, drawn across its edge, out of it): the label widens.
+    const double nominale = xTaglia(codice);
+    const double dopoQuiete = (punti + Code39::kZonaQuiete * b.stretto) / scala;
+    b.xMarca = dopoQuiete > nominale ? dopoQuiete + 0.5 : nominale;
+    b.larghezza = larghezzaEtichetta(codice, incrementoTwip) + (b.xMarca - nominale);
+    return b;
+}
+
+QFont carattere(const QString& nome, double punti) {
+    QFont f(nome);
+    f.setPointSizeF(std::max(0.5, punti));
+    return f;
+}
+
+// One line of text, in label pixels.
+struct Riga {
+    QString testo;
+    double punti = 0;
+    double cima = 0;
+    double altezza = 0;
+    double ascesa = 0;
+};
+
+// Shrinks a text until it is no wider than its room, down to a smallest size; past that it
+// is cut short with an ellipsis. Returns the size to draw it in.
+double adatta(QString& testo, double punti, double minimo, double spazio, const QString& nome,
+              const QPaintDevice* d, double scala) {
+    for (int i = 0; i < 3; ++i) {
+        const double larga = QFontMetricsF(carattere(nome, punti), d).horizontalAdvance(testo);
+        if (larga <= spazio * scala || punti <= minimo) break;
+        punti = std::max(minimo, punti * spazio * scala / larga * 0.98);
+    }
+    const QFontMetricsF fm(carattere(nome, punti), d);
+    if (fm.horizontalAdvance(testo) > spazio * scala)
+        testo = fm.elidedText(testo, Qt::ElideRight, std::max(0.0, spazio * scala));
+    return punti;
 }
 
 }  // namespace
 
+int xTaglia(const QString& codice) {
+    return std::max(kXTaglia,
+                    kMargineBarre + sommaModuli(Code39::simbolo(codice)) + Code39::kZonaQuiete);
+}
+
+double xTaglia(const QString& codice, int risoluzione) {
+    return barre(codice, 0, risoluzione / kPixelPerPollice).xMarca;
+}
+
 int larghezzaEtichetta(const QString& codice, double incrementoTwip) {
-    const int x = fineBarre(Code39::simbolo(codice)) + Code39::kModulo;  // the closing module
-    const double twip = (x + Code39::kModulo) * kTwipPerPixel + incrementoTwip;
-    return std::max(1, static_cast<int>(std::lround(twip / kTwipPerPixel)));
+    const int moduli = sommaModuli(Code39::simbolo(codice));
+    // The bars as they were first laid out from x = 5, the closing module and one more; then
+    // whatever the size mark was moved by, and the increment.
+    const int barre = 5 + moduli + 2 * Code39::kModulo + (xTaglia(codice) - kXTaglia);
+    const double twip = barre * kTwipPerPixel + incrementoTwip;
+    const int larghezza = static_cast<int>(std::lround(twip / kTwipPerPixel));
+    // The quiet zone after the bars is part of the label whatever the increment.
+    return std::max({1, larghezza, kMargineBarre + moduli + Code39::kZonaQuiete});
+}
+
+QRectF ingombroEtichetta(double incrementoTwip, int altezza, int risoluzione) {
+    const double cima = 1;  // the top of the size circle
+    const Barre b = barre(QStringLiteral("00000"), incrementoTwip, risoluzione / kPixelPerPollice);
+    return QRectF(kXTesto, cima, b.larghezza - kXTesto, altezza - cima);
+}
+
+void disegnaEtichetta(QPainter& p, const QPointF& origine, const TestiEtichetta& t,
+                      const AspettoEtichetta& a, int altezza) {
+    const QPaintDevice* d = p.device();
+    const double scala = d->logicalDpiX() / kPixelPerPollice;  // dots per label pixel
+    const Barre b = barre(t.codice, a.incrementoTwip, scala);
+    const double xMarca = b.xMarca;
+    const double larghezza = b.larghezza;
+    // The label's corner on a whole dot, so that every bar edge falls on one.
+    const int ox = static_cast<int>(std::lround(origine.x()));
+    const int oy = static_cast<int>(std::lround(origine.y()));
+    const auto dx = [&](double x) { return ox + x * scala; };
+    const auto dy = [&](double y) { return oy + y * scala; };
+
+    p.save();
+    p.setClipRect(QRectF(ox, oy, larghezza * scala, altezza * scala));
+    // Ink is black whatever the desktop's colours: the label is paper.
+    QPen penna(Qt::black, scala);
+    penna.setJoinStyle(Qt::MiterJoin);
+    p.setPen(penna);
+    p.setBrush(Qt::NoBrush);
+    const auto misure = [&](double punti) {
+        return QFontMetricsF(carattere(a.carattere, punti), d);
+    };
+
+    // The size mark, the size and the colour, and the rows they take.
+    double cimaMarca = altezza;
+    double fondoMarca = 0;
+    const auto occupa = [&](double cima, double fondo) {
+        cimaMarca = std::min(cimaMarca, cima);
+        fondoMarca = std::max(fondoMarca, fondo);
+    };
+    switch (a.contorno) {
+        case ContornoTaglia::Cerchio:
+            p.drawEllipse(QPointF(dx(xMarca + 20), dy(21)), 20 * scala, 20 * scala);
+            occupa(1, 41 + 1);
+            break;
+        case ContornoTaglia::Rettangolo:
+            p.drawRect(QRectF(dx(xMarca), dy(5), kLatoTaglia * scala, 50 * scala));
+            occupa(5, 55 + 1);
+            break;
+        case ContornoTaglia::Nessuno:
+            break;
+    }
+    const double xTesti = xMarca + kRientroTaglia;
+    const double fineTesti = a.contorno == ContornoTaglia::Nessuno
+                                 ? larghezza - 1
+                                 : xMarca + kLatoTaglia - kDistanzaTaglia + 1;
+    double fondoTaglia = 7;
+    if (!t.taglia.isEmpty()) {
+        QString taglia = t.taglia;
+        const double punti =
+            adatta(taglia, 20, kMinimoTaglia, fineTesti - xTesti, a.carattere, d, scala);
+        const QFontMetricsF fm = misure(punti);
+        p.setFont(carattere(a.carattere, punti));
+        p.drawText(QPointF(dx(xTesti), dy(7) + fm.ascent()), taglia);
+        fondoTaglia = 7 + fm.height() / scala;
+        occupa(7, fondoTaglia);
+    }
+    if (!t.colore.isEmpty()) {
+        QString colore = t.colore;
+        const QFontMetricsF fm = misure(5);
+        if (fm.horizontalAdvance(colore) > (larghezza - 1 - xTesti) * scala)
+            colore = fm.elidedText(colore, Qt::ElideRight, (larghezza - 1 - xTesti) * scala);
+        const double cima = std::max(43.0, fondoTaglia);
+        p.setFont(carattere(a.carattere, 5));
+        p.drawText(QPointF(dx(xTesti), dy(cima) + fm.ascent()), colore);
+        occupa(cima, cima + fm.height() / scala);
+    }
+
+    // The text lines under the bars, one below the other, the last at the bottom edge.
+    const double grandezza =
+        std::min(kGrandezzaMassima, a.grandezza > 0 ? a.grandezza : AspettoEtichetta().grandezza);
+    QList<Riga> righe{
+        {t.codice + QStringLiteral(" - ") + QStringLiteral("€ ") + t.prezzo, grandezza}};
+    switch (a.contenuto) {
+        case ContenutoEtichetta::Nome:
+            righe.append({t.nome, grandezza});
+            break;
+        case ContenutoEtichetta::CodiceFornitore:
+            righe.append({t.codiceFornitore, grandezza});
+            break;
+        case ContenutoEtichetta::Entrambi:
+            righe.append({t.nome, 7});
+            righe.append({t.marca + QLatin1Char(' ') + t.codiceFornitore, 7});
+            break;
+    }
+    // A quarter of the line unit (1.6 times the code line's height) between the bars and the
+    // text; all of it smaller when the bars would otherwise be shorter than their least.
+    const double spazio = altezza - kCimaBarre - kAltezzaMinimaBarre;
+    double fattore = 1;
+    double serve = 0;
+    for (int prova = 0; prova < 4; ++prova) {
+        serve = 0;
+        for (Riga& r : righe) {
+            const QFontMetricsF fm = misure(r.punti * fattore);
+            r.altezza = fm.height() / scala;
+            r.ascesa = fm.ascent() / scala;
+            serve += r.altezza;
+        }
+        serve += 0.4 * righe.first().altezza;
+        if (serve <= spazio || spazio <= 0) break;
+        fattore *= spazio / serve * 0.99;
+    }
+    const double fondoBarre = altezza - serve;
+    double y = fondoBarre + 0.4 * righe.first().altezza;
+    for (Riga& r : righe) {
+        r.cima = y;
+        y += r.altezza;
+        const bool accanto = r.cima < fondoMarca && r.cima + r.altezza > cimaMarca;
+        const double fine = accanto ? xMarca - kDistanzaTaglia : larghezza - 1;
+        QString testo = r.testo;
+        const double punti =
+            adatta(testo, r.punti * fattore, std::min(kMinimoRighe, r.punti * fattore),
+                   fine - kXTesto, a.carattere, d, scala);
+        p.setFont(carattere(a.carattere, punti));
+        // On the line's own baseline, whatever size it shrank to.
+        p.drawText(QPointF(dx(kXTesto), dy(r.cima + r.ascesa)), testo);
+    }
+
+    // The bars, each on whole dots of the device.
+    const int cima = static_cast<int>(std::lround(dy(kCimaBarre)));
+    const int fondo = static_cast<int>(std::lround(dy(fondoBarre)));
+    if (fondo > cima) {
+        int x = ox + kMargineBarre * b.stretto;
+        for (const int codice : Code39::simbolo(t.codice)) {
+            for (const char segno : Code39::modello(codice)) {
+                if (segno == ' ') {  // the space before the next bar is a wide one
+                    x += b.largo - b.stretto;
+                    continue;
+                }
+                x += b.stretto;  // the narrow space before every bar
+                const int larga = segno == '2' ? b.largo : b.stretto;
+                p.fillRect(QRect(x, cima, larga, fondo - cima), Qt::black);
+                x += larga;
+            }
+        }
+    }
+    p.restore();
 }
 
 QImage disegnaEtichetta(const TestiEtichetta& t, const AspettoEtichetta& a, int altezza) {
@@ -107,71 +343,7 @@ QImage disegnaEtichetta(const TestiEtichetta& t, const AspettoEtichetta& a, int 
     img.setDotsPerMeterX(kPuntiPerMetro);
     img.setDotsPerMeterY(kPuntiPerMetro);
     img.fill(Qt::white);
-
     QPainter p(&img);
-    // Ink is black whatever the desktop's colours: the label is paper.
-    p.setPen(Qt::black);
-    QFont f(a.carattere);
-    f.setPointSizeF(a.grandezza > 0 ? a.grandezza : 8);
-    p.setFont(f);
-
-    const double unita = 1.6 * QFontMetricsF(f, &img).height();
-    const int cimaBarre = 5;
-    const double fondo = altezza - 1.5 * unita;
-    const int fondoBarre = static_cast<int>(std::lround(fondo));
-
-    // Boxes in exact colours, one module wide for every narrow element.
-    const auto box = [&](int x, int larghezza, const QColor& colore) {
-        if (fondoBarre > cimaBarre)
-            p.fillRect(QRect(x, cimaBarre, larghezza, fondoBarre - cimaBarre), colore);
-    };
-    const QColor bianco(255, 255, 255);
-    const QColor nero(0, 0, 0);
-    int x = kMargineBarre;
-    for (const int codice : Code39::simbolo(t.codice)) {
-        for (const char segno : Code39::modello(codice)) {
-            box(x, Code39::kModulo, bianco);
-            x += Code39::kModulo;
-            if (segno == '1') {
-                box(x, Code39::kModulo, nero);
-                x += Code39::kModulo;
-            } else if (segno == '2') {
-                box(x, 2 * Code39::kModulo, nero);
-                x += 2 * Code39::kModulo;
-            }
-        }
-    }
-    box(x, Code39::kModulo, bianco);
-
-    const double riga2 = scrivi(p, 5, fondo + 0.25 * unita,
-                                t.codice + QStringLiteral(" - ") + QStringLiteral("€ ") + t.prezzo);
-    switch (a.contenuto) {
-        case ContenutoEtichetta::Nome:
-            scrivi(p, 5, riga2, t.nome);
-            break;
-        case ContenutoEtichetta::CodiceFornitore:
-            scrivi(p, 5, riga2, t.codiceFornitore);
-            break;
-        case ContenutoEtichetta::Entrambi:
-            grandezza(p, 7);
-            scrivi(p, 5, fondo + 0.75 * unita, t.nome);
-            scrivi(p, 5, fondo + 1.1 * unita, t.marca + QLatin1Char(' ') + t.codiceFornitore);
-            break;
-    }
-
-    switch (a.contorno) {
-        case ContornoTaglia::Cerchio:
-            p.drawEllipse(QPoint(121, 21), 20, 20);
-            break;
-        case ContornoTaglia::Rettangolo:
-            p.drawRect(QRect(101, 5, 140 - 101, 55 - 5));  // corners (101, 5) and (140, 55)
-            break;
-        case ContornoTaglia::Nessuno:
-            break;
-    }
-    grandezza(p, 20);
-    scrivi(p, 105, 7, t.taglia);
-    grandezza(p, 5);
-    scrivi(p, 105, 43, t.colore);
+    disegnaEtichetta(p, QPointF(0, 0), t, a, altezza);
     return img;
 }

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -28,6 +29,7 @@
 #include "labels/FoglioEtichette.h"
 #include "labels/ImpostazioniEtichette.h"
 #include "labels/OpzioniEtichette.h"
+#include "labels/PaginaEtichette.h"
 #include "labels/PannelliEtichetta.h"
 #include "labels/RicercaEtichette.h"
 #include "labels/SuperficieEtichetta.h"
@@ -40,9 +42,8 @@ const QString kFileEtichetta = QStringLiteral("~991.bmp");
 constexpr int kLarghezzaBianca = 204;
 constexpr int kAltezzaBianca = 106;
 // Width of the surfaces before a label is drawn on them.
-constexpr int kLarghezzaIniziale = 145;
+constexpr int kLarghezzaIniziale = 154;
 constexpr double kCmPerPollice = 2.54;
-constexpr double kPixelPerPollice = 96;
 
 bool invio(int tasto) {
     return tasto == Qt::Key_Return || tasto == Qt::Key_Enter;
@@ -97,14 +98,6 @@ QRadioButton* opzione(QWidget* parent, const QString& nome, const QString& capti
     return b;
 }
 
-// The label as it goes into the print document: each pixel doubled. A print driver smooths
-// a picture it enlarges by less than four times, which blurs and shifts the bars on a 203 or
-// 300 dpi label printer; at twice the pixels the enlargement there is close to none.
-// Doubling is exact, and the label keeps its physical size.
-QImage perLaCarta(const QImage& immagine) {
-    return immagine.scaled(immagine.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-}
-
 }  // namespace
 
 Etichette::Etichette(QWidget* parent)
@@ -131,7 +124,9 @@ void Etichette::creaControlli() {
     opzioni->setObjectName(QStringLiteral("ID_OPZIONI"));
     connect(opzioni, &QAction::triggered, this, &Etichette::MostraOpzioniEtichette);
 
-    foglio_ = new FoglioEtichette(this);
+    auto* contenuto = new QWidget(this);
+    contenuto->setObjectName(QStringLiteral("ContenutoFinestra"));
+    foglio_ = new FoglioEtichette(contenuto);
     connect(foglio_, &FoglioEtichette::cellaSelezionata, this,
             [this](int c, int r) { selezionaCella(c, r); });
     connect(foglio_, &FoglioEtichette::doppioClick, this, &Etichette::doppioClickCella);
@@ -145,7 +140,7 @@ void Etichette::creaControlli() {
                        "interessata\n"
                        "- Per visualizzare il riferimento di una cella riempita fare un solo "
                        "click su di essa"),
-        this);
+        contenuto);
     aiuto->setObjectName(QStringLiteral("Aiuto"));
     aiuto->setAccessibleName(QStringLiteral("Aiuto"));
     aiuto->setTextFormat(Qt::PlainText);
@@ -153,9 +148,8 @@ void Etichette::creaControlli() {
     aiuto->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     aiuto->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     aiuto->setMargin(6);
-    aiuto->setMaximumWidth(260);
 
-    codice_ = new QLineEdit(this);
+    codice_ = new QLineEdit(contenuto);
     codice_->setObjectName(QStringLiteral("Codice"));
     codice_->setToolTip(
         QStringLiteral("...utilizzare il lettore codice a barre! Per immissioni manuali "
@@ -173,17 +167,17 @@ void Etichette::creaControlli() {
     codice_->setFixedWidth(QFontMetrics(courier).horizontalAdvance(QStringLiteral("0000000")) + 12);
     codice_->installEventFilter(this);
 
-    cerca_ = new QToolButton(this);
+    cerca_ = new QToolButton(contenuto);
     cerca_->setObjectName(QStringLiteral("CercaProdotto"));
     cerca_->setText(QStringLiteral("..."));
     cerca_->setToolTip(QStringLiteral("ricerca prodotto..."));
     cerca_->setAccessibleName(cerca_->toolTip());
     connect(cerca_, &QToolButton::clicked, this, &Etichette::ApriRicerca);
 
-    cornice_ = new QFrame(this);
+    cornice_ = new QFrame(contenuto);
     cornice_->setObjectName(QStringLiteral("CorniceAnteprima"));
     cornice_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    cornice_->setFixedSize(280, kAltezzaAnteprima + 12);
+    cornice_->setFixedSize(200, kAltezzaAnteprima + 12);
     cornice_->setAutoFillBackground(true);
     anteprima_ = new SuperficieEtichetta(QStringLiteral("Anteprima"), kAltezzaAnteprima,
                                          kLarghezzaIniziale, cornice_);
@@ -197,7 +191,7 @@ void Etichette::creaControlli() {
         stampa_[j]->hide();
     }
 
-    pannelli_ = new PannelliEtichetta(this);
+    pannelli_ = new PannelliEtichetta(contenuto);
 
     ricerca_ = new RicercaEtichette(*archivio_, this);
     ricerca_->hide();
@@ -205,35 +199,50 @@ void Etichette::creaControlli() {
     opzioni_ = new OpzioniEtichette(this);
     opzioni_->hide();
 
+    // The photo beside the code box and the preview, the panels under them.
     auto* codiceRiga = new QHBoxLayout;
     codiceRiga->addStretch(1);
     codiceRiga->addWidget(codice_);
     codiceRiga->addWidget(cerca_);
     codiceRiga->addStretch(1);
+    auto* codiceEAnteprima = new QVBoxLayout;
+    codiceEAnteprima->addLayout(codiceRiga);
+    codiceEAnteprima->addWidget(cornice_, 0, Qt::AlignHCenter);
+    codiceEAnteprima->addStretch(1);
+    auto* cima = new QHBoxLayout;
+    cima->addLayout(codiceEAnteprima, 1);
+    cima->addWidget(pannelli_->foto(), 0, Qt::AlignTop);
     auto* destra = new QVBoxLayout;
-    destra->addLayout(codiceRiga);
-    destra->addWidget(cornice_, 0, Qt::AlignHCenter);
+    destra->addLayout(cima);
     destra->addSpacing(6);
     destra->addWidget(pannelli_);
     destra->addStretch(1);
 
+    // The sheet with its options and the help under it.
     auto* sinistra = new QVBoxLayout;
     sinistra->addWidget(foglio_, 0, Qt::AlignLeft);
     sinistra->addWidget(creaOpzioniEtichetta());
+    sinistra->addWidget(aiuto);
     sinistra->addStretch(1);
 
-    auto* fila = new QHBoxLayout;
+    auto* fila = new QHBoxLayout(contenuto);
     fila->addLayout(sinistra);
-    fila->addSpacing(8);
-    fila->addWidget(aiuto, 0, Qt::AlignTop);
     fila->addSpacing(8);
     fila->addLayout(destra, 1);
 
-    corpo()->addLayout(fila, 1);
+    // On a small screen, or with large text, the window scrolls rather than cutting its
+    // controls off.
+    auto* scorre = new QScrollArea(this);
+    scorre->setObjectName(QStringLiteral("ScorrimentoEtichette"));
+    scorre->setFrameShape(QFrame::NoFrame);
+    scorre->setWidgetResizable(true);
+    scorre->setWidget(contenuto);
+    corpo()->setContentsMargins(0, 0, 0, 0);
+    corpo()->addWidget(scorre, 1);
 }
 
 QWidget* Etichette::creaOpzioniEtichetta() {
-    auto* riquadro = new QWidget(this);
+    auto* riquadro = new QWidget;
     auto* contenuto = new QGroupBox(riquadro);
     contenuto->setObjectName(QStringLiteral("ContenutoEtichetta"));
     soloNome_ = opzione(contenuto, QStringLiteral("StampaNome"),
@@ -267,7 +276,12 @@ QWidget* Etichette::creaOpzioniEtichetta() {
 }
 
 AspettoEtichetta Etichette::aspetto() const {
+    // The font and the increment are read again for every label drawn.
+    const ImpostazioniEtichette imp = ImpostazioniEtichette::leggiCarattere();
     AspettoEtichetta a;
+    a.carattere = imp.carattere;
+    a.grandezza = imp.grandezza;
+    a.incrementoTwip = imp.incremento;
     a.contenuto = soloNome_->isChecked()        ? ContenutoEtichetta::Nome
                   : soloFornitore_->isChecked() ? ContenutoEtichetta::CodiceFornitore
                                                 : ContenutoEtichetta::Entrambi;
@@ -340,26 +354,26 @@ void Etichette::dimentica() {
     pannelli_->pulisci();
 }
 
-bool Etichette::DrawBarcode(const QString& cella, SuperficieEtichetta* superficie) {
+std::optional<TestiEtichetta> Etichette::testiCella(const QString& cella) {
     TestiEtichetta t;
     t.codice = cella.left(5);
     t.prezzo = cella.mid(5);
     std::optional<DatiProdotto> p;
     if (soloCifre(t.codice)) p = prodottoPerCodice(*archivio_, t.codice.toLongLong());
-    if (!p) return false;
+    if (!p) return std::nullopt;
     pannelli_->mostra(*p);
     t.nome = pannelli_->prodotto();
     t.codiceFornitore = pannelli_->codiceFornitore();
     t.marca = pannelli_->marca();
     t.taglia = pannelli_->taglia();
     t.colore = pannelli_->colore();
+    return t;
+}
 
-    const ImpostazioniEtichette imp = ImpostazioniEtichette::leggiCarattere();
-    AspettoEtichetta a = aspetto();
-    a.carattere = imp.carattere;
-    a.grandezza = imp.grandezza;
-    a.incrementoTwip = imp.incremento;
-    superficie->impostaImmagine(disegnaEtichetta(t, a, superficie->altezza()));
+bool Etichette::DrawBarcode(const QString& cella, SuperficieEtichetta* superficie) {
+    const std::optional<TestiEtichetta> t = testiCella(cella);
+    if (!t) return false;
+    superficie->impostaImmagine(disegnaEtichetta(*t, aspetto(), superficie->altezza()));
     return true;
 }
 
@@ -435,13 +449,24 @@ void Etichette::StampaEtichette() {
     if (!ui().choosePrinter(this, stampante)) return;
     // Positions count from the paper's corner, where the label sheet's own measures start.
     stampante.setFullPage(true);
+
+    // A label that the printer cannot print whole would waste the sheet: the owner decides.
+    QList<QPoint> piene;
+    for (int i = 0; i < FoglioEtichette::kRighe; ++i)
+        for (int j = 0; j < FoglioEtichette::kColonne; ++j)
+            if (foglio_->cella(j, i) != FoglioEtichette::vuota()) piene << QPoint(j, i);
+    const EtichetteFuori fuori = piene.isEmpty() ? EtichetteFuori{}
+                                                 : etichetteFuori(imp, areaStampabile(stampante),
+                                                                  stampante.resolution(), piene);
+    if (!fuori.isEmpty() && messaggio(avvisoStampa(fuori), MsgIcon::Exclamation, MsgButtons::YesNo,
+                                      this) != MsgResult::Yes)
+        return;
+
     QPainter pagina;
     if (!pagina.begin(&stampante)) {
         SegnalaErrore(NumeroErrore::ErroreStampante, {}, this);
         return;
     }
-    // Bars through a lossy compression would print with smudged edges.
-    pagina.setRenderHint(QPainter::LosslessImageRendering);
     stampaInCorso_ = true;
     const double punti = stampante.resolution();
     const auto daCm = [punti](double cm) { return cm / kCmPerPollice * punti; };
@@ -455,33 +480,33 @@ void Etichette::StampaEtichette() {
             selezionaCella(j, i, false);
             SuperficieEtichetta* s = stampa_[j];
             const QString cella = foglio_->cella(j, i);
-            bool disegnata = false;
+            std::optional<TestiEtichetta> testi;
+            const AspettoEtichetta a = aspetto();
             if (cella != FoglioEtichette::vuota()) {
                 try {
-                    disegnata = DrawBarcode(cella, s);
+                    testi = testiCella(cella);
                 } catch (const Errore&) {
                 }
                 // A product deleted since its cell was filled has no label to print.
-                if (!disegnata && !saltati.contains(cella.left(5))) saltati << cella.left(5);
+                if (!testi && !saltati.contains(cella.left(5))) saltati << cella.left(5);
             }
-            if (!disegnata) s->dipingi(bianca_);
-            // The image goes through its bitmap file, as every label always has.
-            QImage immagine = s->immagine();
+            if (testi)
+                s->impostaImmagine(disegnaEtichetta(*testi, a, s->altezza()));
+            else
+                s->dipingi(bianca_);
+            // The column's picture goes through its bitmap file, as every label always has.
+            const QImage immagine = s->immagine();
             if (immagine.save(file, "BMP")) {
-                QImage riletta(file);
-                if (!riletta.isNull()) {
-                    riletta.setDotsPerMeterX(immagine.dotsPerMeterX());
-                    riletta.setDotsPerMeterY(immagine.dotsPerMeterY());
-                    immagine = riletta;
-                    s->impostaImmagine(immagine);
-                }
+                const QImage riletta(file);
+                if (!riletta.isNull()) s->impostaImmagine(riletta);
             }
-            const QRectF dove(daCm(sinistra + j * imp.larghezza), daCm(sopra + i * imp.altezza),
-                              immagine.width() / kPixelPerPollice * punti,
-                              immagine.height() / kPixelPerPollice * punti);
-            // A blank cell's white picture would print nothing, but a print driver may
-            // render its edges as a faint box: it is left off the page.
-            if (disegnata) pagina.drawImage(dove, perLaCarta(immagine));
+            // On paper the label is drawn anew at the printer's own resolution, the same
+            // measures as the picture: sharp text, and bars on whole dots of the printer.
+            if (testi)
+                disegnaEtichetta(
+                    pagina,
+                    QPointF(daCm(sinistra + j * imp.larghezza), daCm(sopra + i * imp.altezza)),
+                    *testi, a, kAltezzaStampa);
             QCoreApplication::processEvents();
         }
         QCoreApplication::processEvents();

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "labels/DisegnoEtichetta.h"
 #include "widgets/FinestraDati.h"
@@ -55,7 +56,8 @@ public:
     RicercaEtichette* ricerca() const { return ricerca_; }
     OpzioniEtichette* opzioni() const { return opzioni_; }
     QLineEdit* codice() const { return codice_; }
-    // What the label content and size mark options select.
+    // How the next label is drawn: the font and increment of the settings, the content and
+    // size mark the options select.
     AspettoEtichetta aspetto() const;
 
 protected:
@@ -71,6 +73,9 @@ private:
     // when avvisa). True when found.
     bool mostraProdotto(const QString& testo, bool avvisa);
     void dimentica();
+    // The texts of a cell's label, with its product shown in the panels; nullopt when the
+    // code names no product.
+    std::optional<TestiEtichetta> testiCella(const QString& cella);
     void selezionaCella(int colonna, int riga, bool avvisa = true);
     void doppioClickCella(int colonna, int riga);
     void prodottoScelto(qint64 codice);

@@ -20,35 +20,45 @@ std::optional<double> numeroImpostazione(const QString& testo) {
 
 namespace {
 
-void leggiNumero(const QString& nome, double& valore) {
-    if (const auto v = numeroImpostazione(LeggiTesto(nome))) valore = *v;
+void leggiNumero(const ImpostazioniEtichette::Lettore& testo, const QString& nome, double& valore) {
+    if (const auto v = numeroImpostazione(testo(nome))) valore = *v;
+}
+
+void leggiCarattereDa(const ImpostazioniEtichette::Lettore& testo, ImpostazioniEtichette& i) {
+    double grandezza = i.grandezza;
+    leggiNumero(testo, NomeImpostazione::carattereSize(), grandezza);
+    // A size of nothing or less draws no text at all: the default is the sensible reading.
+    if (grandezza > 0) i.grandezza = grandezza;
+    const QString carattere = testo(NomeImpostazione::carattereNome()).trimmed();
+    if (!carattere.isEmpty()) i.carattere = carattere;
+    // An increment wider than the page itself is no label width: it would make a picture of
+    // millions of pixels for each label drawn. The default is the sensible reading.
+    double incremento = i.incremento;
+    leggiNumero(testo, NomeImpostazione::valoreIncremento(), incremento);
+    if (std::abs(incremento) <= ImpostazioniEtichette::kIncrementoMassimo)
+        i.incremento = incremento;
 }
 
 }  // namespace
 
 ImpostazioniEtichette ImpostazioniEtichette::leggiCarattere() {
     ImpostazioniEtichette i;
-    double grandezza = i.grandezza;
-    leggiNumero(NomeImpostazione::carattereSize(), grandezza);
-    // A size of nothing or less draws no text at all: the default is the sensible reading.
-    if (grandezza > 0) i.grandezza = grandezza;
-    const QString carattere = LeggiTesto(NomeImpostazione::carattereNome()).trimmed();
-    if (!carattere.isEmpty()) i.carattere = carattere;
-    // An increment wider than the page itself is no label width: it would make a picture of
-    // millions of pixels for each label drawn. The default is the sensible reading.
-    double incremento = i.incremento;
-    leggiNumero(NomeImpostazione::valoreIncremento(), incremento);
-    if (std::abs(incremento) <= kIncrementoMassimo) i.incremento = incremento;
+    leggiCarattereDa(LeggiTesto, i);
+    return i;
+}
+
+ImpostazioniEtichette ImpostazioniEtichette::daTesti(const Lettore& testo) {
+    ImpostazioniEtichette i;
+    leggiCarattereDa(testo, i);
+    leggiNumero(testo, NomeImpostazione::margineSuperiore(), i.margineSuperiore);
+    leggiNumero(testo, NomeImpostazione::margineSinistro(), i.margineSinistro);
+    leggiNumero(testo, NomeImpostazione::larghezzaEtichetta(), i.larghezza);
+    leggiNumero(testo, NomeImpostazione::altezzaEtichetta(), i.altezza);
     return i;
 }
 
 ImpostazioniEtichette ImpostazioniEtichette::leggi() {
-    ImpostazioniEtichette i = leggiCarattere();
-    leggiNumero(NomeImpostazione::margineSuperiore(), i.margineSuperiore);
-    leggiNumero(NomeImpostazione::margineSinistro(), i.margineSinistro);
-    leggiNumero(NomeImpostazione::larghezzaEtichetta(), i.larghezza);
-    leggiNumero(NomeImpostazione::altezzaEtichetta(), i.altezza);
-    return i;
+    return daTesti(LeggiTesto);
 }
 
 QString testoNumero(double valore) {

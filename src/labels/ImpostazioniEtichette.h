@@ -1,16 +1,19 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 // The label settings of the settings store: where the labels fall on the page and how their
 // text looks. Stored as text in the user's locale ("5,2" in Italian); a missing value, or one
 // that is not a number, reads as its default.
 struct ImpostazioniEtichette {
-    double margineSuperiore = 15;  // millimetres
-    double margineSinistro = 25;   // millimetres
-    double larghezza = 5.2;        // centimetres from one column's left edge to the next
-    double altezza = 2.7;          // centimetres from one row's top edge to the next
+    // The margins centre the 4 x 11 labels on an A4 page, inside the few millimetres a
+    // printer cannot reach; with 15 and 25 the fourth column and the eleventh row fell off it.
+    double margineSuperiore = 4;  // millimetres
+    double margineSinistro = 7;   // millimetres
+    double larghezza = 5.2;       // centimetres from one column's left edge to the next
+    double altezza = 2.7;         // centimetres from one row's top edge to the next
     QString carattere = QStringLiteral("Arial");
     double grandezza = 8;     // points
     double incremento = 700;  // twips added to each label's width
@@ -19,6 +22,10 @@ struct ImpostazioniEtichette {
 
     // Reads the seven values, each at once (nothing is cached between reads).
     static ImpostazioniEtichette leggi();
+    // The values as these texts would read, by the name of each in the store: the settings
+    // panel's boxes before they are stored.
+    using Lettore = std::function<QString(const QString& nome)>;
+    static ImpostazioniEtichette daTesti(const Lettore& testo);
     // Only the font and the increment, which every label drawn reads.
     static ImpostazioniEtichette leggiCarattere();
 };

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -14,6 +15,7 @@
 
 #include "core/Impostazioni.h"
 #include "labels/ImpostazioniEtichette.h"
+#include "labels/PaginaEtichette.h"
 
 namespace {
 
@@ -176,6 +178,18 @@ OpzioniEtichette::OpzioniEtichette(QWidget* parent) : QFrame(parent) {
     pulsanti->addWidget(predefiniti);
     pulsanti->addWidget(applica);
 
+    avviso_ = new QLabel(this);
+    avviso_->setObjectName(QStringLiteral("AvvisoFoglio"));
+    avviso_->setWordWrap(true);
+    avviso_->setTextFormat(Qt::PlainText);
+    QFont grassetto = avviso_->font();
+    grassetto.setBold(true);
+    avviso_->setFont(grassetto);
+    avviso_->hide();
+    for (CasellaNumerica* c :
+         {margineSuperiore_, margineSinistro_, larghezza_, altezza_, incremento_})
+        connect(c->casella(), &QLineEdit::textChanged, this, &OpzioniEtichette::aggiornaAvviso);
+
     auto* tutto = new QVBoxLayout(this);
     tutto->addWidget(
         intestazione(QStringLiteral("Impostazione margini foglio e dim. etichette..."), this));
@@ -188,6 +202,7 @@ OpzioniEtichette::OpzioniEtichette(QWidget* parent) : QFrame(parent) {
     tutto->addWidget(intestazione(QStringLiteral("Valore incremento larghezza etichetta"), this));
     tutto->addLayout(valore);
     tutto->addSpacing(6);
+    tutto->addWidget(avviso_);
     tutto->addLayout(pulsanti);
     adjustSize();
 }
@@ -223,6 +238,22 @@ void OpzioniEtichette::Predefiniti() {
     carattere_->setCurrentText(p.carattere);
     grandezza_->impostaTesto(testoNumero(p.grandezza));
     incremento_->impostaTesto(testoNumero(p.incremento));
+}
+
+void OpzioniEtichette::aggiornaAvviso() {
+    const QHash<QString, QString> testi = {
+        {NomeImpostazione::margineSuperiore(), margineSuperiore_->testo()},
+        {NomeImpostazione::margineSinistro(), margineSinistro_->testo()},
+        {NomeImpostazione::larghezzaEtichetta(), larghezza_->testo()},
+        {NomeImpostazione::altezzaEtichetta(), altezza_->testo()},
+        {NomeImpostazione::valoreIncremento(), incremento_->testo()}};
+    const ImpostazioniEtichette imp =
+        ImpostazioniEtichette::daTesti([&testi](const QString& nome) { return testi.value(nome); });
+    const EtichetteFuori fuori = etichetteFuori(imp, foglioA4(), 0);
+    avviso_->setText(fuori.isEmpty() ? QString() : avvisoOpzioni(fuori));
+    avviso_->setAccessibleName(avviso_->text());
+    avviso_->setVisible(!fuori.isEmpty());
+    adjustSize();
 }
 
 void OpzioniEtichette::Applica() {

@@ -4,6 +4,7 @@
 #include <QList>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class CasellaNumerica;
@@ -22,11 +23,16 @@ public:
     void Predefiniti();
     // "Applica": hides the panel and stores the seven texts as they stand.
     void Applica();
+    // Shown while the boxes put the sheet partly off an A4 page.
+    QLabel* avviso() const { return avviso_; }
 
 signals:
     void applicate();
 
 private:
+    void aggiornaAvviso();
+
+    QLabel* avviso_ = nullptr;
     CasellaNumerica* margineSuperiore_ = nullptr;
     CasellaNumerica* margineSinistro_ = nullptr;
     CasellaNumerica* larghezza_ = nullptr;

@@ -2,11 +2,9 @@
 
 #include <QBuffer>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
-#include <QVBoxLayout>
 
 #include "core/Formato.h"
 #include "data/Prodotti.h"
@@ -27,25 +25,30 @@ constexpr Voce kPannelli[] = {
     {"Marca", "MARCA"},
     {"Destinazione", "DESTINAZIONE"},
 };
-constexpr int kLatoFoto = 180;
+constexpr int kLatoFoto = 160;
 }  // namespace
 
 PannelliEtichetta::PannelliEtichetta(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("PannelliEtichetta"));
-    auto* griglia = new QGridLayout;
+    auto* griglia = new QGridLayout(this);
     griglia->setContentsMargins(0, 0, 0, 0);
     griglia->setVerticalSpacing(2);
+    // The name across both columns, where a long one has room; the others two by two.
     int i = 0;
     for (const Voce& v : kPannelli) {
         const QString intestazione = QString::fromUtf8(v.intestazione);
         auto* titolo = new QLabel(intestazione, this);
         QLabel* p = pannello(QString::fromLatin1(v.nome), intestazione);
         titolo->setBuddy(p);
-        const int riga = (i / 2) * 2;
-        griglia->addWidget(titolo, riga, i % 2);
-        griglia->addWidget(p, riga + 1, i % 2);
+        const int posto = i == 0 ? 0 : i + 1;
+        const int riga = (posto / 2) * 2;
+        const int colonne = i == 0 ? 2 : 1;
+        griglia->addWidget(titolo, riga, posto % 2, 1, colonne);
+        griglia->addWidget(p, riga + 1, posto % 2, 1, colonne);
         ++i;
     }
+    griglia->setColumnStretch(0, 1);
+    griglia->setColumnStretch(1, 1);
     QLabel* nome = pannelli_.value(QStringLiteral("Prodotto"));
     QFont grassetto = nome->font();
     grassetto.setBold(true);
@@ -59,14 +62,6 @@ PannelliEtichetta::PannelliEtichetta(QWidget* parent) : QWidget(parent) {
     foto_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     foto_->setScaledContents(true);  // stretched into the square
     foto_->setFixedSize(kLatoFoto, kLatoFoto);
-
-    auto* fila = new QHBoxLayout(this);
-    fila->setContentsMargins(0, 0, 0, 0);
-    fila->addLayout(griglia, 1);
-    auto* colonnaFoto = new QVBoxLayout;
-    colonnaFoto->addWidget(foto_);
-    colonnaFoto->addStretch(1);
-    fila->addLayout(colonnaFoto);
 }
 
 QLabel* PannelliEtichetta::pannello(const QString& nome, const QString& intestazione) {
@@ -79,7 +74,9 @@ QLabel* PannelliEtichetta::pannello(const QString& nome, const QString& intestaz
     pal.setColor(QPalette::Window, Qt::white);
     pal.setColor(QPalette::WindowText, Qt::black);
     p->setPalette(pal);
-    p->setMinimumWidth(140);
+    p->setMinimumWidth(120);
+    // A long description is cut at the panel's edge rather than widening the window.
+    p->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     p->setMinimumHeight(p->fontMetrics().height() + 8);
     p->setTextFormat(Qt::PlainText);  // a description is never markup
     p->setTextInteractionFlags(Qt::TextSelectableByMouse);

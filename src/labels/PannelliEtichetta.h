@@ -7,8 +7,9 @@
 class QLabel;
 struct DatiProdotto;
 
-// The product panels of the label window, each under its heading, and the photo. What a
-// label prints (name, supplier code, brand, size, colour, price) is what these panels show.
+// The product panels of the label window, each under its heading, and the photo, which the
+// window places itself. What a label prints (name, supplier code, brand, size, colour, price)
+// is what these panels show.
 class PannelliEtichetta : public QWidget {
     Q_OBJECT
 public:

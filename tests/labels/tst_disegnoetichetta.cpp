@@ -1,5 +1,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QtMath>
 
 #include "labels/DisegnoEtichetta.h"
 #include "support/Fixture.h"
@@ -81,6 +82,31 @@ QImage sottoBarre(const QImage& img, int da) {
     return img.copy(0, da, img.width(), img.height() - da);
 }
 
+// A label as a device of this resolution draws it, on a white image wider than the label
+// by a fifth, so that anything drawn past its edge would show.
+QImage aRisoluzione(const TestiEtichetta& t, const AspettoEtichetta& a, int dpi) {
+    const double scala = dpi / 96.0;
+    QImage img(qCeil(larghezzaEtichetta(t.codice, a.incrementoTwip) * 1.2 * scala),
+               qCeil(kAltezzaStampa * 1.2 * scala), QImage::Format_RGB32);
+    img.setDotsPerMeterX(qRound(dpi / 0.0254));
+    img.setDotsPerMeterY(qRound(dpi / 0.0254));
+    img.fill(Qt::white);
+    QPainter p(&img);
+    disegnaEtichetta(p, QPointF(0, 0), t, a, kAltezzaStampa);
+    return img;
+}
+
+// The pixels where two drawings differ: what one text put on the label. A large glyph's
+// edges come out a few grey levels apart from one drawing to the next (Qt draws it now as a
+// path, now from its cache): that is no difference.
+QRect differenza(const QImage& a, const QImage& b) {
+    QRect r;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 32) r |= QRect(x, y, 1, 1);
+    return r;
+}
+
 }  // namespace
 
 class TestDisegnoEtichetta : public QObject {
@@ -115,14 +141,16 @@ private slots:
         QCOMPARE(Code39::moduli(Code39::modello(1)), 13);
     }
 
-    // 00123: start, five characters and stop in 91 modules from x = 5; a white module closes
-    // them at x = 96, and the image is 98 pixels plus the increment wide.
+    // 00123: start, five characters and stop in 91 modules after ten of quiet zone, the
+    // first bar at x = 10 and the last ending at x = 100; the size mark 10 modules later, at
+    // 110, and the image 9 pixels wider than 98 plus the increment, never cutting the quiet
+    // zone after the bars.
     void corsaDi00123_data() {
         QTest::addColumn<double>("incremento");
         QTest::addColumn<int>("larghezza");
-        QTest::newRow("predefinito") << 700.0 << 145;  // 1470 + 700 twips
-        QTest::newRow("nessuno") << 0.0 << 98;
-        QTest::newRow("150") << 150.0 << 108;
+        QTest::newRow("predefinito") << 700.0 << 154;  // (98 + 9) x 15 + 700 twips
+        QTest::newRow("nessuno") << 0.0 << 110;        // 107, but the quiet zone ends at 110
+        QTest::newRow("150") << 150.0 << 117;
     }
     void corsaDi00123() {
         QFETCH(double, incremento);
@@ -131,13 +159,17 @@ private slots:
         a.incrementoTwip = incremento;
         const QImage img = etichetta(u"00123"_qs, a);
         QCOMPARE(img.width(), larghezza);
+        QCOMPARE(larghezzaEtichetta(u"00123"_qs, incremento), larghezza);
         QCOMPARE(img.height(), kAltezzaStampa);
         const QString barre = pixelBarre(img);
         QCOMPARE(barre, pixelAttesi(u"00123"_qs));
         QCOMPARE(barre.size(), 91 + 1);
-        QCOMPARE(img.pixel(4, 10), qRgb(255, 255, 255));
-        QCOMPARE(img.pixel(95, 10), qRgb(0, 0, 0));  // the stop's last bar
-        QCOMPARE(img.pixel(96, 10), qRgb(255, 255, 255));
+        for (int x = 0; x < 10; ++x) QCOMPARE(img.pixel(x, 10), qRgb(255, 255, 255));
+        QCOMPARE(img.pixel(10, 10), qRgb(0, 0, 0));  // the start's first bar
+        QCOMPARE(img.pixel(99, 10), qRgb(0, 0, 0));  // the stop's last bar
+        for (int x = 100; x < std::min(110, img.width()); ++x)
+            QCOMPARE(img.pixel(x, 10), qRgb(255, 255, 255));
+        QCOMPARE(xTaglia(u"00123"_qs), 110);
     }
 
     // Lower case draws as upper case; a character without a pattern draws nothing and takes
@@ -231,21 +263,21 @@ private slots:
 
         a.contorno = ContornoTaglia::Rettangolo;
         QImage img = disegnaEtichetta(t, a, kAltezzaStampa);
-        for (int y = 5; y <= 55; ++y) QVERIFY(nero(img, 101, y) && nero(img, 140, y));
-        for (int x = 101; x <= 140; ++x) QVERIFY(nero(img, x, 5) && nero(img, x, 55));
-        QVERIFY(!nero(img, 141, 30) && !nero(img, 100, 30) && !nero(img, 120, 56));
+        for (int y = 5; y <= 55; ++y) QVERIFY(nero(img, 110, y) && nero(img, 149, y));
+        for (int x = 110; x <= 149; ++x) QVERIFY(nero(img, x, 5) && nero(img, x, 55));
+        QVERIFY(!nero(img, 150, 30) && !nero(img, 109, 30) && !nero(img, 130, 56));
 
         a.contorno = ContornoTaglia::Cerchio;
         img = disegnaEtichetta(t, a, kAltezzaStampa);
-        for (const QPoint p : {QPoint(101, 21), QPoint(141, 21), QPoint(121, 1), QPoint(121, 41)})
+        for (const QPoint p : {QPoint(110, 21), QPoint(150, 21), QPoint(130, 1), QPoint(130, 41)})
             QVERIFY2(nero(img, p.x(), p.y()), qPrintable(u"%1,%2"_qs.arg(p.x()).arg(p.y())));
-        QVERIFY(!nero(img, 121, 21));
+        QVERIFY(!nero(img, 130, 21));
 
         a.contorno = ContornoTaglia::Nessuno;
         img = disegnaEtichetta(t, a, kAltezzaStampa);
-        QVERIFY(!nero(img, 101, 30) && !nero(img, 121, 1));
+        QVERIFY(!nero(img, 110, 30) && !nero(img, 130, 1));
 
-        // Size and colour: the size in 20 points from (105, 7), the colour in 5 from (105, 43).
+        // Size and colour: the size in 20 points from (114, 7), the colour in 5 from (114, 43).
         t.taglia = u"42"_qs;
         t.colore = u"NERO"_qs;
         img = disegnaEtichetta(t, a, kAltezzaStampa);
@@ -255,9 +287,143 @@ private slots:
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x)
                 if (img.pixel(x, y) != senza.pixel(x, y)) cambiato |= QRect(x, y, 1, 1);
-        QVERIFY2(cambiato.left() >= 105 && cambiato.top() >= 7,
+        QVERIFY2(cambiato.left() >= 114 && cambiato.top() >= 7,
                  qPrintable(u"%1,%2"_qs.arg(cambiato.left()).arg(cambiato.top())));
         QVERIFY(cambiato.bottom() > 43);  // the colour line
+    }
+
+    // Whatever the font size, the content and the size mark, on the screen and at a
+    // printer's resolution: every text line, the size mark and the bars keep apart, nothing
+    // leaves the label, the bars keep 5 mm of height and 10 modules of white on each side.
+    void righeSeparate_data() {
+        QTest::addColumn<double>("grandezza");
+        QTest::addColumn<int>("contenuto");
+        QTest::addColumn<int>("contorno");
+        QTest::addColumn<int>("dpi");
+        const char* contenuti[] = {"nome", "fornitore", "entrambi"};
+        const char* contorni[] = {"cerchio", "rettangolo", "senza"};
+        for (const double g : {6.0, 8.0, 12.0, 20.0})
+            for (int c = 0; c < 3; ++c)
+                for (int m = 0; m < 3; ++m)
+                    for (const int dpi : {96, 300, 203})
+                        QTest::newRow(qPrintable(u"%1 pt %2 %3 %4 dpi"_qs.arg(g)
+                                                     .arg(QLatin1String(contenuti[c]))
+                                                     .arg(QLatin1String(contorni[m]))
+                                                     .arg(dpi)))
+                            << g << c << m << dpi;
+    }
+    void righeSeparate() {
+        QFETCH(double, grandezza);
+        QFETCH(int, contenuto);
+        QFETCH(int, contorno);
+        QFETCH(int, dpi);
+        AspettoEtichetta a;
+        a.carattere = u"DejaVu Sans"_qs;
+        a.grandezza = grandezza;
+        a.contenuto = static_cast<ContenutoEtichetta>(contenuto);
+        a.contorno = static_cast<ContornoTaglia>(contorno);
+        const TestiEtichetta t{u"00123"_qs,
+                               u"1.245,00"_qs,
+                               u"Décolleté in pelle con tacco alto"_qs,
+                               u"F-12345"_qs,
+                               u"Calzaturificio Rossi"_qs,
+                               u"42"_qs,
+                               u"NERO"_qs};
+        const double scala = dpi / 96.0;
+        const QImage tutto = aRisoluzione(t, a, dpi);
+        // What each text draws: the label with it, against the label without it.
+        const auto senza = [&](QString TestiEtichetta::*campo, const QString& invece = {}) {
+            TestiEtichetta u = t;
+            u.*campo = invece;
+            return differenza(tutto, aRisoluzione(u, a, dpi));
+        };
+        QList<QPair<QString, QRect>> righe{{u"prezzo"_qs, senza(&TestiEtichetta::prezzo)}};
+        if (a.contenuto != ContenutoEtichetta::CodiceFornitore)
+            righe.append({u"nome"_qs, senza(&TestiEtichetta::nome)});
+        if (a.contenuto != ContenutoEtichetta::Nome)
+            righe.append({u"fornitore"_qs, senza(&TestiEtichetta::codiceFornitore)});
+        // The size and the colour replaced by blanks, which take the same rows; the mark's
+        // ink where it is drawn, 10 modules after the bars.
+        QRect taglia =
+            senza(&TestiEtichetta::taglia, u"  "_qs) | senza(&TestiEtichetta::colore, u"    "_qs);
+        if (a.contorno != ContornoTaglia::Nessuno) {
+            const double xt = xTaglia(t.codice, dpi);
+            const QRectF segno = a.contorno == ContornoTaglia::Cerchio ? QRectF(xt, 1, 40, 40)
+                                                                       : QRectF(xt, 5, 39, 50);
+            const QRect zona = QRectF(segno.topLeft() * scala, segno.size() * scala)
+                                   .adjusted(-scala, -scala, scala, scala)
+                                   .toAlignedRect();
+            QRect inchiostro;
+            for (int y = zona.top(); y <= zona.bottom(); ++y)
+                for (int x = zona.left(); x <= zona.right(); ++x)
+                    if (tutto.pixel(x, y) != qRgb(255, 255, 255)) inchiostro |= QRect(x, y, 1, 1);
+            QVERIFY(!inchiostro.isEmpty());
+            taglia |= inchiostro;
+        }
+
+        // The bars: from the first black pixel of a row through them to the last one before a
+        // white run longer than a wide space.
+        const int modulo = std::max(1, static_cast<int>(std::floor(scala + 0.1)));
+        const int y = qRound(8 * scala);
+        int primo = -1;
+        int ultimo = -1;
+        for (int x = 0, bianchi = 0; x < tutto.width(); ++x) {
+            if (qGray(tutto.pixel(x, y)) < 128) {
+                if (primo < 0) primo = x;
+                ultimo = x;
+                bianchi = 0;
+            } else if (primo >= 0 && ++bianchi > 3 * modulo) {
+                break;
+            }
+        }
+        QVERIFY(primo >= 0);
+        int fondo = y;
+        while (fondo + 1 < tutto.height() && qGray(tutto.pixel(primo, fondo + 1)) < 128) ++fondo;
+        const QRect barre(QPoint(primo, 0), QPoint(ultimo, fondo));
+        // Narrow and wide elements: twice on the screen, as drawn there; on paper at least
+        // the 2.2 times a reader needs at this size. Seven characters and the six gaps between.
+        QList<int> corse;
+        for (int x = primo, da = primo; x <= ultimo + 1; ++x)
+            if (x == ultimo + 1 ||
+                (qGray(tutto.pixel(x, y)) < 128) != (qGray(tutto.pixel(da, y)) < 128)) {
+                corse << x - da;
+                da = x;
+            }
+        const int stretto = *std::min_element(corse.begin(), corse.end());
+        const int largo = *std::max_element(corse.begin(), corse.end());
+        QCOMPARE(stretto, modulo);
+        if (dpi == 96)
+            QCOMPARE(largo, 2 * stretto);
+        else
+            QVERIFY2(largo >= 2.2 * stretto, qPrintable(u"%1 / %2"_qs.arg(largo).arg(stretto)));
+        QCOMPARE(ultimo - primo + 1, 7 * (6 * stretto + 3 * largo) + 6 * stretto);
+
+        const auto descrivi = [](const QRect& r) {
+            return u"(%1,%2 %3x%4)"_qs.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        };
+        for (int i = 0; i < righe.size(); ++i) {
+            const auto& [nome, r] = righe[i];
+            QVERIFY2(!r.isEmpty(), qPrintable(nome));
+            QVERIFY2(!r.intersects(barre) && r.top() > fondo,
+                     qPrintable(nome + descrivi(r) + u" barre "_qs + descrivi(barre)));
+            QVERIFY2(!r.intersects(taglia),
+                     qPrintable(nome + descrivi(r) + u" taglia "_qs + descrivi(taglia)));
+            for (int j = i + 1; j < righe.size(); ++j)
+                QVERIFY2(!r.intersects(righe[j].second),
+                         qPrintable(nome + descrivi(r) + u" "_qs + righe[j].first +
+                                    descrivi(righe[j].second)));
+            // Inside the label, short of its edges: nothing was cut off by them.
+            QVERIFY2(
+                r.right() < (ingombroEtichetta(700, kAltezzaStampa, dpi).right() - 0.5) * scala &&
+                    r.bottom() < kAltezzaStampa * scala,
+                qPrintable(nome + descrivi(r)));
+        }
+        QVERIFY2(taglia.right() < ingombroEtichetta(700, kAltezzaStampa, dpi).right() * scala,
+                 qPrintable(descrivi(taglia)));
+        QVERIFY2(fondo + 1 >= 5 / 25.4 * dpi, qPrintable(QString::number(fondo)));
+        QVERIFY2(primo >= 10 * modulo, qPrintable(QString::number(primo)));
+        QVERIFY2(taglia.left() - ultimo - 1 >= 10 * modulo,
+                 qPrintable(descrivi(barre) + descrivi(taglia)));
     }
 
     // Content choices: the name, the supplier's code, or both in 7 points with the brand.

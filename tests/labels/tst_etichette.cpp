@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "core/Formato.h"
 #include "core/Impostazioni.h"
 #include "data/Connessione.h"
 #include "data/ModelloFinestra.h"
@@ -104,18 +105,26 @@ QString decodifica(const QImage& img) {
     return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
 }
 
-// A printed label found on a rasterised page: its code, and where its bars start (left edge
-// of the first bar, top of the bars) in centimetres.
+// A printed label found on a rasterised page: its code, where its bars start (left edge of
+// the first bar, top of the bars) and the white on each side of them, in centimetres.
 struct Trovata {
     QString codice;
     double x = -1;
     double y = -1;
+    double quieteSinistra = -1;
+    double quieteDestra = -1;
 };
+
+// One module of the bars on paper: a whole number of dots near 1/96 inch at the printer's
+// resolution.
+double moduloCm(int risoluzione) {
+    return std::max(1, static_cast<int>(std::floor(risoluzione / 96.0 + 0.1))) * 2.54 / risoluzione;
+}
 
 Trovata cercaEtichetta(const QImage& pagina, int dpi, double xCm, double yCm) {
     const auto px = [dpi](double cm) { return qRound(cm / 2.54 * dpi); };
     const QRect zona =
-        QRect(px(xCm - 0.3), px(yCm - 0.3), px(4.4), px(2.4)).intersected(pagina.rect());
+        QRect(px(xCm - 0.3), px(yCm - 0.3), px(4.7), px(2.4)).intersected(pagina.rect());
     const auto scuro = [&](int x, int y) { return qGray(pagina.pixel(x, y)) < 128; };
     Trovata t;
     int cima = -1;
@@ -126,33 +135,59 @@ Trovata cercaEtichetta(const QImage& pagina, int dpi, double xCm, double yCm) {
                 break;
             }
     if (cima < 0) return t;
-    // The left edge over rows well inside the bars, clear of the text lines below them.
+    // The left edge over the rows of the bars, clear of the text lines below them; then
+    // the top of the first bar, below which the bars' middle row lies.
     int sinistra = zona.right();
-    for (int y = cima + 2; y < cima + px(0.5); ++y)
+    for (int y = cima; y < cima + px(0.5); ++y)
         for (int x = zona.left(); x < sinistra; ++x)
             if (scuro(x, y)) {
                 sinistra = x;
                 break;
             }
+    const int colonna = sinistra + 1;
+    int cimaBarre = zona.top();
+    while (cimaBarre < zona.bottom() && !scuro(colonna, cimaBarre)) ++cimaBarre;
     // The edge where the grey crosses half way, between the centres of the two pixels.
     const auto bordo = [](int prima, int dopo, int indice) {
         return indice - 0.5 + (prima - 127.5) / std::max(1, prima - dopo);
     };
-    const int mezzo = cima + px(0.2);
+    const int mezzo = cimaBarre + px(0.2);
     t.x = bordo(qGray(pagina.pixel(sinistra - 1, mezzo)), qGray(pagina.pixel(sinistra, mezzo)),
                 sinistra) *
           2.54 / dpi;
-    const int colonna = sinistra + 1;
-    t.y = bordo(qGray(pagina.pixel(colonna, cima - 1)), qGray(pagina.pixel(colonna, cima)), cima) *
+    t.y = bordo(qGray(pagina.pixel(colonna, cimaBarre - 1)),
+                qGray(pagina.pixel(colonna, cimaBarre)), cimaBarre) *
           2.54 / dpi;
+    // The white runs beside the bars, along the row through their middle: the symbol ends
+    // where the white is twice as wide as a wide space.
+    int prima = sinistra - 1;
+    while (prima >= zona.left() && !scuro(prima, mezzo)) --prima;
+    t.quieteSinistra = (sinistra - 1 - prima) * 2.54 / dpi;
+    int ultimo = sinistra;
+    for (int x = sinistra; x <= zona.right() && x - ultimo <= px(5 * 0.0265); ++x)
+        if (scuro(x, mezzo)) ultimo = x;
+    int dopo = ultimo + 1;
+    while (dopo <= zona.right() && !scuro(dopo, mezzo)) ++dopo;
+    t.quieteDestra = (dopo - ultimo - 1) * 2.54 / dpi;
     t.codice = decodifica(pagina.copy(zona));
     return t;
 }
 
-// Where the bars of the label of a cell must start, with the default settings: the image at
-// (2.5 + 5.2 j, 1.5 + 2.7 i) cm, its first bar 6 pixels and its top 5 pixels into it.
-QPointF inizioBarre(int colonna, int riga) {
-    return QPointF(2.5 + colonna * 5.2 + 6 * 2.54 / 96, 1.5 + riga * 2.7 + 5 * 2.54 / 96);
+// The default margins, 7 mm from the left and 4 from the top.
+constexpr double kSinistra = 0.7;
+constexpr double kSopra = 0.4;
+
+// Where the label image of a cell falls with the default settings.
+QPointF angolo(int colonna, int riga) {
+    return QPointF(kSinistra + colonna * 5.2, kSopra + riga * 2.7);
+}
+
+// Where its bars must start: ten modules of quiet zone into the image, and 5 pixels of the
+// label (on whole dots of the printer) from its top.
+QPointF inizioBarre(int colonna, int riga, int risoluzione = 1200) {
+    return angolo(colonna, riga) +
+           QPointF(10 * moduloCm(risoluzione),
+                   std::lround(5 * risoluzione / 96.0) * 2.54 / risoluzione);
 }
 
 }  // namespace
@@ -199,6 +234,47 @@ class TestEtichette : public QObject {
         w->codice()->clear();
         scrivi(w, QStringLiteral("%1").arg(codice, 5, 10, QLatin1Char('0')));
         invio(w);
+    }
+    // Cells filled with products of their own (a long name and brand, a price), as the
+    // owner fills them; their codes.
+    QStringList riempi(Etichette* w, const QList<QPoint>& celle) {
+        QStringList codici;
+        for (int n = 0; n < celle.size(); ++n) {
+            const qint64 k = prodotto(QStringLiteral("Articolo %1 in pelle scamosciata").arg(n),
+                                      1000 + n * 250, QStringLiteral("Calzaturificio Rossi"));
+            codici << QStringLiteral("%1").arg(k, 5, 10, QLatin1Char('0'));
+            mostra(w, k);
+            w->foglio()->impostaCella(celle[n].x(), celle[n].y(),
+                                      w->codice()->text() + w->pannelli()->prezzo());
+        }
+        return codici;
+    }
+    // Reads a cell's label on a rasterised page with the default margins: its code, where
+    // its bars start and their quiet zones. Returns how far the bars are from their place.
+    double leggi(const QImage& pagina, int dpi, QPoint cella, const QString& codice,
+                 int risoluzione) {
+        const QPointF atteso = inizioBarre(cella.x(), cella.y(), risoluzione);
+        const QPointF a = angolo(cella.x(), cella.y());
+        const Trovata t = cercaEtichetta(pagina, dpi, a.x(), a.y());
+        const QString dove =
+            QStringLiteral("%1 dpi, riga %2 colonna %3: %4 a (%5, %6), bianco %7 e %8 cm")
+                .arg(dpi)
+                .arg(cella.y() + 1)
+                .arg(cella.x() + 1)
+                .arg(t.codice)
+                .arg(t.x)
+                .arg(t.y)
+                .arg(t.quieteSinistra)
+                .arg(t.quieteDestra);
+        [&] {
+            QVERIFY2(t.codice == codice, qPrintable(dove));
+            QVERIFY2(qAbs(t.x - atteso.x()) <= 0.02 && qAbs(t.y - atteso.y()) <= 0.02,
+                     qPrintable(dove));
+            // Ten modules, less the pixel an edge may lose to the rasterising.
+            const double quiete = 10 * moduloCm(risoluzione) - 2.54 / dpi;
+            QVERIFY2(t.quieteSinistra >= quiete && t.quieteDestra >= quiete, qPrintable(dove));
+        }();
+        return std::max(qAbs(t.x - atteso.x()), qAbs(t.y - atteso.y()));
     }
     // Prints the sheet to a PDF file through the printer choice.
     // A message answered after printing, when one is expected.
@@ -320,7 +396,7 @@ private slots:
         QCOMPARE(pannello(w.get(), "Destinazione"), QStringLiteral("Donna"));
         QVERIFY(!trova<QLabel>(w.get(), "Foto")->pixmap().isNull());
         QVERIFY(!tuttoBianco(w->anteprima()->immagine()));
-        QCOMPARE(w->anteprima()->width(), 145);
+        QCOMPARE(w->anteprima()->width(), 154);
         const QRect anteprima = w->anteprima()->geometry();
         QVERIFY(qAbs(anteprima.left() + anteprima.width() / 2.0 -
                      trova<QFrame>(w.get(), "CorniceAnteprima")->width() / 2.0) <= 1);
@@ -472,19 +548,14 @@ private slots:
         QVERIFY(pannello(w.get(), "Prodotto").isEmpty());
     }
 
-    // A full sheet printed to PDF: every label decodes to its code at its place, at 300 and
-    // at 203 dots per inch, within 0.2 mm.
+    // A full sheet printed to PDF with the default settings, without a warning: every label
+    // decodes to its code at its place, at 300 and at 203 dots per inch, within 0.2 mm, with
+    // its quiet zones; the labels are drawn, not pasted as pictures, and their text is text.
     void stampaFoglio() {
         auto w = finestra();
-        QStringList codici;
-        for (int n = 0; n < 44; ++n) {
-            const qint64 k = prodotto(QStringLiteral("Articolo %1").arg(n), 1000 + n * 250);
-            codici << QStringLiteral("%1").arg(k, 5, 10, QLatin1Char('0'));
-            mostra(w.get(), k);
-            const int riga = n / 4;
-            const int colonna = n % 4;
-            w->foglio()->impostaCella(colonna, riga, w->codice()->text() + w->pannelli()->prezzo());
-        }
+        QList<QPoint> celle;
+        for (int n = 0; n < 44; ++n) celle << QPoint(n % 4, n / 4);
+        const QStringList codici = riempi(w.get(), celle);
         const QString pdf = stampa(w.get(), QStringLiteral("foglio.pdf"));
         QVERIFY(QFile::exists(pdf));
         QVERIFY(QFile::exists(Fixture::cartella() + QStringLiteral("/~991.bmp")));
@@ -493,28 +564,75 @@ private slots:
         QCOMPARE(w->codice()->text(), codici.last());
 
         for (const int dpi : {300, 203}) {
-            const QList<QImage> p = pagine(pdf, dpi);
-            QCOMPARE(p.size(), 1);
+            const QImage pagina = pagine(pdf, dpi).value(0);
+            QVERIFY(!pagina.isNull());
             double peggiore = 0;
-            for (int n = 0; n < 44; ++n) {
-                const int riga = n / 4;
-                const int colonna = n % 4;
-                const QPointF atteso = inizioBarre(colonna, riga);
-                const Trovata t = cercaEtichetta(p.first(), dpi, atteso.x() - 6 * 2.54 / 96,
-                                                 atteso.y() - 5 * 2.54 / 96);
-                const QString dove = QStringLiteral("%1 dpi, riga %2 colonna %3: %4 a (%5, %6)")
-                                         .arg(dpi)
-                                         .arg(riga + 1)
-                                         .arg(colonna + 1)
-                                         .arg(t.codice)
-                                         .arg(t.x)
-                                         .arg(t.y);
-                QVERIFY2(t.codice == codici[n], qPrintable(dove));
-                QVERIFY2(qAbs(t.x - atteso.x()) <= 0.02 && qAbs(t.y - atteso.y()) <= 0.02,
-                         qPrintable(dove));
-                peggiore = std::max({peggiore, qAbs(t.x - atteso.x()), qAbs(t.y - atteso.y())});
-            }
+            for (int n = 0; n < 44; ++n)
+                peggiore = std::max(peggiore, leggi(pagina, dpi, celle[n], codici[n], 1200));
             qInfo("%d dpi: 44 etichette lette, scarto massimo %.3f mm", dpi, peggiore * 10);
+        }
+
+        QProcess immagini;
+        immagini.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        QVERIFY(immagini.waitForFinished(30000));
+        // The header alone: no picture in the document.
+        QCOMPARE(QString::fromLatin1(immagini.readAllStandardOutput()).trimmed().count(u'\n'), 1);
+        QProcess testo;
+        testo.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(testo.waitForFinished(30000));
+        const QString scritto = QString::fromUtf8(testo.readAllStandardOutput());
+        for (int n = 0; n < 44; ++n) {
+            const QString riga = codici[n] + QStringLiteral(" - € ") +
+                                 Formato::euro(Denaro::daCentesimi(1000 + n * 250));
+            QVERIFY2(scritto.contains(riga), qPrintable(riga));
+            QVERIFY(scritto.contains(QStringLiteral("Articolo %1").arg(n)));
+        }
+    }
+
+    // Every size mark and the font sizes that crowd the label, on printers of 1200, 300 and
+    // 203 dots per inch: the labels of the first and last rows all decode, with ten modules
+    // of white beside their bars.
+    void segniEGrandezze_data() {
+        QTest::addColumn<QString>("contorno");
+        QTest::addColumn<QString>("grandezza");
+        QTest::addColumn<int>("risoluzione");
+        for (const char* contorno : {"TagliaCerchio", "TagliaRettangolo", "TagliaSenzaContorno"})
+            for (const char* grandezza : {"8", "12"})
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1 %2 pt")
+                                   .arg(QLatin1String(contorno), QLatin1String(grandezza))))
+                    << QString::fromLatin1(contorno) << QString::fromLatin1(grandezza) << 1200;
+        for (const int risoluzione : {300, 203})
+            for (const char* grandezza : {"8", "12"})
+                QTest::newRow(qPrintable(QStringLiteral("rettangolo %1 pt a %2 dpi")
+                                             .arg(QLatin1String(grandezza))
+                                             .arg(risoluzione)))
+                    << QStringLiteral("TagliaRettangolo") << QString::fromLatin1(grandezza)
+                    << risoluzione;
+    }
+    void segniEGrandezze() {
+        QFETCH(QString, contorno);
+        QFETCH(QString, grandezza);
+        QFETCH(int, risoluzione);
+        ScriviTesto(NomeImpostazione::carattereSize(), grandezza);
+        auto w = finestra();
+        trova<QRadioButton>(w.get(), qPrintable(contorno))->click();
+        QList<QPoint> celle;
+        for (const int riga : {0, 10})
+            for (int colonna = 0; colonna < 4; ++colonna) celle << QPoint(colonna, riga);
+        const QStringList codici = riempi(w.get(), celle);
+        const QString pdf = uscita.filePath(QStringLiteral("segni.pdf"));
+        Fixture::dialoghi().answerPrinter(true, [pdf, risoluzione](QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(pdf);
+            p.setResolution(risoluzione);
+        });
+        trova<QAction>(w.get(), "ID_Stampa")->trigger();
+        for (const int dpi : {300, 203}) {
+            const QImage pagina = pagine(pdf, dpi).value(0);
+            QVERIFY(!pagina.isNull());
+            for (int n = 0; n < celle.size(); ++n)
+                leggi(pagina, dpi, celle[n], codici[n], risoluzione);
         }
     }
 
@@ -552,9 +670,9 @@ private slots:
         QVERIFY(d.lastText().endsWith(QStringLiteral(": 00002")));
         QCOMPARE(w->foglio()->cella(2, 1), QStringLiteral("0000225,00"));  // the sheet stays
         const QImage pagina = pagine(pdf, 300).value(0);
-        QCOMPARE(cercaEtichetta(pagina, 300, 2.5, 1.5).codice, QStringLiteral("00001"));
-        QCOMPARE(cercaEtichetta(pagina, 300, 2.5 + 2 * 5.2, 1.5 + 2.7).x, -1.0);
-        QCOMPARE(cercaEtichetta(pagina, 300, 2.5 + 3 * 5.2, 1.5 + 4 * 2.7).x, -1.0);
+        QCOMPARE(cercaEtichetta(pagina, 300, kSinistra, kSopra).codice, QStringLiteral("00001"));
+        QCOMPARE(cercaEtichetta(pagina, 300, angolo(2, 1).x(), angolo(2, 1).y()).x, -1.0);
+        QCOMPARE(cercaEtichetta(pagina, 300, angolo(3, 4).x(), angolo(3, 4).y()).x, -1.0);
     }
 
     // The settings panel: defaults shown in the user's locale, "Predefiniti" stores nothing,
@@ -565,8 +683,8 @@ private slots:
         OpzioniEtichette* o = w->opzioni();
         QVERIFY(o->isVisible());
         const auto casella = [&](const char* nome) { return trova<QLineEdit>(o, nome); };
-        QCOMPARE(casella("MargineSuperiore")->text(), QStringLiteral("15"));
-        QCOMPARE(casella("MargineSinistro")->text(), QStringLiteral("25"));
+        QCOMPARE(casella("MargineSuperiore")->text(), QStringLiteral("4"));
+        QCOMPARE(casella("MargineSinistro")->text(), QStringLiteral("7"));
         QCOMPARE(casella("LarghezzaEtichetta")->text(), QStringLiteral("5,2"));
         QCOMPARE(casella("AltezzaEtichetta")->text(), QStringLiteral("2,7"));
         QCOMPARE(casella("CarattereSize")->text(), QStringLiteral("8"));
@@ -599,13 +717,72 @@ private slots:
         const ImpostazioniEtichette i = ImpostazioniEtichette::leggi();
         QCOMPARE(i.altezza, 2.7);
         QCOMPARE(i.larghezza, 6.35);
-        QCOMPARE(i.margineSuperiore, 15.0);  // not a number: its default
-        QCOMPARE(i.margineSinistro, 25.0);
+        QCOMPARE(i.margineSuperiore, 4.0);  // not a number: its default
+        QCOMPARE(i.margineSinistro, 7.0);
 
         // What was typed comes back as typed.
         trova<QAction>(w.get(), "ID_OPZIONI")->trigger();
         QCOMPARE(casella("MargineSuperiore")->text(), QStringLiteral("dieci"));
         trova<QPushButton>(o, "Applica")->click();
+    }
+
+    // A sheet that leaves the page is said: the settings panel while the values are typed,
+    // the print before the page goes out, for the filled cells only; No prints nothing.
+    void fuoriPagina() {
+        auto w = finestra();
+        trova<QAction>(w.get(), "ID_OPZIONI")->trigger();
+        OpzioniEtichette* o = w->opzioni();
+        QLabel* avviso = o->avviso();
+        QVERIFY(!avviso->isVisible());  // the defaults fit A4
+        trova<QLineEdit>(o, "MargineSuperiore")->setText(QStringLiteral("15"));
+        QVERIFY(avviso->isVisible());
+        QVERIFY(avviso->text().contains(QStringLiteral(" le etichette della riga 11 escono ")));
+        trova<QLineEdit>(o, "MargineSinistro")->setText(QStringLiteral("25"));
+        QCOMPARE(avviso->text(),
+                 QStringLiteral("Attenzione: con questi valori le etichette della colonna 4 e "
+                                "della riga 11 escono dal foglio A4 e in stampa verrebbero "
+                                "tagliate."));
+        trova<QLineEdit>(o, "LarghezzaEtichetta")->setText(QStringLiteral("7,5"));
+        QVERIFY(avviso->text().contains(QStringLiteral("delle colonne 3, 4 e della riga 11")));
+        trova<QPushButton>(o, "Predefiniti")->click();
+        QVERIFY(!avviso->isVisible());
+        trova<QLineEdit>(o, "MargineSuperiore")->setText(QStringLiteral("15"));
+        trova<QLineEdit>(o, "MargineSinistro")->setText(QStringLiteral("25"));
+        trova<QPushButton>(o, "Applica")->click();
+        QCOMPARE(LeggiTesto(NomeImpostazione::margineSinistro()), QStringLiteral("25"));
+
+        // Only the first label fits; the one of column 4 and the one of row 11 do not.
+        const QStringList codici = riempi(w.get(), {QPoint(0, 0), QPoint(3, 0), QPoint(0, 10)});
+        auto& d = Fixture::dialoghi();
+        const QString pdf = uscita.filePath(QStringLiteral("fuori.pdf"));
+        d.answerPrinter(true, [pdf](QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(pdf);
+        });
+        d.answerMessage(MsgResult::No);
+        trova<QAction>(w.get(), "ID_Stampa")->trigger();
+        QCOMPARE(d.asked().last().icon, MsgIcon::Exclamation);
+        QCOMPARE(d.asked().last().buttons, MsgButtons::YesNo);
+        QCOMPARE(d.lastText(),
+                 QStringLiteral("Attenzione: 2 etichette del foglio (colonna 4 e riga 11) escono "
+                                "dall'area stampabile della pagina e non verranno stampate per "
+                                "intero.\nControllare i margini e le misure in OPZIONI.\n"
+                                "Stampare ugualmente?"));
+        QVERIFY(!QFile::exists(pdf));
+
+        d.answerPrinter(true, [pdf](QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(pdf);
+        });
+        d.answerMessage(MsgResult::Yes);
+        trova<QAction>(w.get(), "ID_Stampa")->trigger();
+        QCOMPARE(cercaEtichetta(pagine(pdf, 300).value(0), 300, 2.5, 1.5).codice, codici[0]);
+
+        // With the two cells emptied the sheet goes out without a word.
+        w->foglio()->impostaCella(3, 0, FoglioEtichette::vuota());
+        w->foglio()->impostaCella(0, 10, FoglioEtichette::vuota());
+        stampa(w.get(), QStringLiteral("dentro.pdf"));
+        QCOMPARE(d.asked().last().kind, ScriptedInteraction::Kind::Printer);
     }
 
     // The label pitch from the settings moves the printed labels; the font changes the next
@@ -623,9 +800,9 @@ private slots:
             pagine(stampa(w.get(), QStringLiteral("impostazioni.pdf")), 300).value(0);
         const Trovata t = cercaEtichetta(pagina, 300, 1.05 + 5.2, 2.0 + 2 * 3.5);
         QCOMPARE(t.codice, QStringLiteral("00001"));
-        QVERIFY2(qAbs(t.x - (1.05 + 5.2 + 6 * 2.54 / 96)) <= 0.02,
-                 qPrintable(QString::number(t.x)));
-        QVERIFY2(qAbs(t.y - (2.0 + 7.0 + 5 * 2.54 / 96)) <= 0.02, qPrintable(QString::number(t.y)));
+        const QPointF scarto = inizioBarre(0, 0) - angolo(0, 0);
+        QVERIFY2(qAbs(t.x - (1.05 + 5.2 + scarto.x())) <= 0.02, qPrintable(QString::number(t.x)));
+        QVERIFY2(qAbs(t.y - (2.0 + 7.0 + scarto.y())) <= 0.02, qPrintable(QString::number(t.y)));
 
         ScriviTesto(NomeImpostazione::carattereSize(), QStringLiteral("11"));
         mostra(w.get(), k);

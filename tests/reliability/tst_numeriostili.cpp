@@ -248,11 +248,13 @@ private slots:
     }
 
     // Every label setting typed wrong: kept as typed, and the labels still drawn and
-    // printed with a sound value in its place.
+    // printed with a sound value in its place; a margin that is a number but puts the label
+    // off the page is said before printing.
     void impostazioniEtichette_data() {
         QTest::addColumn<QString>("casella");
         QTest::addColumn<QString>("nome");  // in the settings store
         QTest::addColumn<QString>("testo");
+        QTest::addColumn<bool>("fuoriPagina");
         const QHash<QString, QString> nomi = {
             {QStringLiteral("MargineSuperiore"), NomeImpostazione::margineSuperiore()},
             {QStringLiteral("MargineSinistro"), NomeImpostazione::margineSinistro()},
@@ -271,12 +273,15 @@ private slots:
                 QTest::newRow(qPrintable(
                     QStringLiteral("%1 %2").arg(QLatin1String(casella), QLatin1String(t[0]))))
                     << QString::fromLatin1(casella) << nomi.value(QString::fromLatin1(casella))
-                    << QString::fromLatin1(t[1]);
+                    << QString::fromLatin1(t[1])
+                    << (QByteArray(casella).startsWith("Margine") &&
+                        QByteArrayList{"negativo", "enorme", "esponente"}.contains(t[0]));
     }
     void impostazioniEtichette() {
         QFETCH(QString, casella);
         QFETCH(QString, nome);
         QFETCH(QString, testo);
+        QFETCH(bool, fuoriPagina);
         CreaChiave(chiaveImpostazioni());
         const qint64 codice = DatiProva::Prodotto(QStringLiteral("Mocassino"))
                                   .prezzo(Denaro::daCentesimi(5000))
@@ -312,7 +317,11 @@ private slots:
             stampante.setOutputFormat(QPrinter::PdfFormat);
             stampante.setOutputFileName(pdf);
         });
+        if (fuoriPagina) Fixture::dialoghi().answerMessage(MsgResult::Yes);
         trova<QAction>(&w, "ID_Stampa")->trigger();
+        if (fuoriPagina)
+            QVERIFY(Fixture::dialoghi().lastText().contains(
+                QStringLiteral("esce dall'area stampabile della pagina")));
         QCOMPARE(paginePdf(pdf), 1);
         QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Operazioni")), 0);
     }
