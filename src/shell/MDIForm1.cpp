@@ -18,7 +18,8 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
-#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include "catalogue/ComandiCatalogo.h"
@@ -43,6 +44,7 @@
 #include "stock/ComandiMagazzino.h"
 #include "tools/ComandiStrumenti.h"
 #include "tools/Scadenze.h"
+#include "widgets/BarraACapo.h"
 
 namespace {
 // Swallows the tooltip of the widget it watches.
@@ -104,11 +106,16 @@ private:
 
 MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MDIForm1"));
-    area_ = new AreaSfondo(this);
+    auto* centro = new QWidget(this);
+    area_ = new AreaSfondo(centro);
     area_->setObjectName(QStringLiteral("area"));
     area_->setBackground(Qt::black);
-    setCentralWidget(area_);
+    auto* pila = new QVBoxLayout(centro);
+    pila->setContentsMargins(0, 0, 0, 0);
+    pila->setSpacing(0);
+    setCentralWidget(centro);
     creaComandi();
+    pila->addWidget(area_, 1);
     setStatusBar(new BarraStato(this));
 
     impostaOspite(this);
@@ -226,11 +233,10 @@ void MDIForm1::creaComandi() {
     h->addAction(c("ID_Versione", QStringLiteral("Informazioni sulla Versione")));
 
     // The toolbar shares the menu entries' actions where the identifier is the same; its
-    // own captions are set on the buttons.
-    QToolBar* bar = addToolBar(QStringLiteral("Comandi"));
+    // own captions are set on the buttons. On a narrow screen its buttons take two rows.
+    auto* bar = new BarraACapo(this);
     bar->setObjectName(QStringLiteral("BarraComandi"));
-    bar->setMovable(false);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->setAccessibleName(QStringLiteral("Comandi"));
     bar->addAction(
         c("ID_Carico", QStringLiteral("Carico/Reso"), QStringLiteral("Carico Prodotti")));
     bar->addAction(c("ID_Scarico", QStringLiteral("Scarico"), QStringLiteral("Scarico Prodotti")));
@@ -246,6 +252,7 @@ void MDIForm1::creaComandi() {
     bar->addAction(guadagni);
     bar->addAction(campionario);
     bar->addAction(scadenze);
+    static_cast<QVBoxLayout*>(centralWidget()->layout())->addWidget(bar);
 }
 
 QAction* MDIForm1::comando(const QString& id) const {

@@ -10,20 +10,25 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolBar>
+#include <QToolButton>
 #include <QToolTip>
 
 #include "core/Applicazione.h"
 #include "core/Impostazioni.h"
 #include "data/Connessione.h"
 #include "data/Schema.h"
+#include "labels/Etichette.h"
 #include "shell/Avvio.h"
 #include "shell/MDIForm1.h"
 #include "support/Controlli.h"
 #include "support/Fixture.h"
 #include "support/SenzaSplash.h"
 #include "tools/Scadenze.h"
+#include "widgets/BarraACapo.h"
 
 namespace {
 void tocca(const QString& nome) {
@@ -275,7 +280,7 @@ private slots:
         QCOMPARE(w.comando(QStringLiteral("ID_Inventario"))->iconText(),
                  QStringLiteral("Inventario"));
         // Its button has no tooltip, while a button with one of its own keeps it.
-        auto* barra = w.findChild<QToolBar*>(QStringLiteral("BarraComandi"));
+        auto* barra = w.findChild<BarraACapo*>(QStringLiteral("BarraComandi"));
         QVERIFY(barra);
         const auto suggerimento = [&](const char* id) {
             QWidget* pulsante = barra->widgetForAction(w.comando(QString::fromLatin1(id)));
@@ -297,6 +302,65 @@ private slots:
         Orologio::fissa(Fixture::adesso().addSecs(2));
         QTRY_COMPARE_WITH_TIMEOUT(ora->text(), QStringLiteral("10:30:02"), 3000);
         Orologio::fissa(Fixture::adesso());
+    }
+
+    // However narrow the window, every toolbar command is a button in sight, none hidden
+    // behind an extension button: a second row when they do not fit on one. Below them the
+    // frame of the data windows, where the label window fits whole at 1024 x 768.
+    void barraInVista_data() {
+        QTest::addColumn<int>("larghezza");
+        QTest::addColumn<int>("righe");
+        QTest::newRow("1280") << 1280 << 1;
+        QTest::newRow("1024") << 1024 << 2;
+        QTest::newRow("400") << 400 << 3;
+    }
+    void barraInVista() {
+        QFETCH(int, larghezza);
+        QFETCH(int, righe);
+        Schema::CreaArchivi();
+        MDIForm1 w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCoreApplication::processEvents();  // the frame's second placing on the screen
+        w.setGeometry(0, 0, larghezza, 768);
+        QTRY_COMPARE(w.width(), larghezza);
+        auto* barra = w.findChild<BarraACapo*>(QStringLiteral("BarraComandi"));
+        QVERIFY(barra);
+        QTRY_VERIFY(barra->geometry().bottom() < w.area()->geometry().top());
+        QVERIFY(w.findChildren<QToolBar*>().isEmpty());
+        QList<QRect> posti;
+        QSet<int> cime;
+        for (QAction* a : barra->actions()) {
+            QToolButton* b = barra->widgetForAction(a);
+            QVERIFY2(b && b->isVisible(), qPrintable(a->objectName()));
+            const QRect r(b->mapTo(&w, QPoint(0, 0)), b->size());
+            QVERIFY2(QRect(0, 0, larghezza, w.area()->mapTo(&w, QPoint(0, 0)).y()).contains(r),
+                     qPrintable(a->objectName()));
+            for (const QRect& altro : std::as_const(posti)) QVERIFY(!altro.intersects(r));
+            posti << r;
+            cime << r.top();
+        }
+        QCOMPARE(posti.size(), 9);
+        QVERIFY2(righe == 3 ? cime.size() >= 3 : cime.size() == righe,
+                 qPrintable(QString::number(cime.size())));
+
+        if (larghezza != 1024) return;
+        w.Esegui(QStringLiteral("ID_Stampa"));
+        auto* etichette = w.findChild<Etichette*>(QStringLiteral("Etichette"));
+        QVERIFY(etichette);
+        auto* scorre = etichette->findChild<QScrollArea*>();
+        QVERIFY(scorre);
+        QTRY_VERIFY(scorre->viewport()->width() > 0);
+        QTRY_VERIFY(!scorre->horizontalScrollBar()->isVisible());
+        QTRY_VERIFY(!scorre->verticalScrollBar()->isVisible());
+        for (const char* nome : {"FoglioEtichette", "Foto", "Prodotto", "Destinazione",
+                                 "CorniceAnteprima", "Aiuto", "TagliaSenzaContorno", "Codice"}) {
+            auto* c = etichette->findChild<QWidget*>(QString::fromLatin1(nome));
+            QVERIFY2(c && c->isVisible(), nome);
+            const QRect r(c->mapTo(scorre->viewport(), QPoint(0, 0)), c->size());
+            QVERIFY2(scorre->viewport()->rect().contains(r), nome);
+        }
+        etichette->close();
     }
 
     // The frame, title bar included, lies on the screen: the client area gives way to it.
