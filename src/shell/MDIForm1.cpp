@@ -72,10 +72,7 @@ class AreaSfondo : public QMdiArea {
 public:
     using QMdiArea::QMdiArea;
     void impostaLogo(const QImage& logo, const QSize& campo) {
-        // Converted once to the form painting blends from: drawn as read, a palette picture
-        // (the shipped logo is one) is converted again, whole, at every repaint.
-        logo_ = logo.convertToFormat(logo.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                            : QImage::Format_RGB32);
+        logo_ = logo;
         campo_ = campo;
         viewport()->update();
     }

@@ -106,10 +106,8 @@ Splash::Splash(QWidget* parent, bool avvio)
     piccolo.setBold(true);
     lblSistema->setFont(piccolo);
 
-    // White on the painted gradient; a label paints no background of its own.
-    QPalette bianco = palette();
-    bianco.setColor(QPalette::WindowText, Qt::white);
-    for (QLabel* l : {lblProgramma_, lblSistema}) l->setPalette(bianco);
+    for (QLabel* l : {lblProgramma_, lblSistema})
+        l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
 
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("OK"));
