@@ -1,9 +1,10 @@
 // Benchmarks of the stock windows over a folder filled by bench_genera (see bench/README.md).
 //
-//   bench_magazzino --cartella DIR cassa [--volte N]   one scan-and-confirm, window vs raw
-//   bench_magazzino --cartella DIR raffica [--volte N] N scans in a row through the window
-//   bench_magazzino --cartella DIR registro [--volte N] movement log: open, scroll to the end
-//   bench_magazzino --cartella DIR campionario         statistics of the largest supplier
+//   bench_magazzino --cartella DIR cassa [--volte N]     one scan-and-confirm, window vs raw
+//   bench_magazzino --cartella DIR raffica [--volte N]   N scans in a row through the window
+//   bench_magazzino --cartella DIR registro [--volte N]  movement log: open, then its end or
+//                                                        its middle, in turn
+//   bench_magazzino --cartella DIR campionario           statistics of the largest supplier
 //
 // Each run changes the folder's data (pieces are sold); run on a copy.
 #include <sqlite3.h>
@@ -379,18 +380,20 @@ int registro(int volte) {
             w->griglia()->viewport()->removeEventFilter(&disegni);
         }
         attendiEventi();
-        {
-            Cronometro c(fondo);
-            w->griglia()->scrollToBottom();
-            misura::finisciRidisegno();
-        }
-        attendiEventi();
-        const QModelIndex ultima = w->modello()->index(w->modello()->rowCount() - 1, 5);
-        ultimaRiga = w->modello()->data(ultima).toString();
-        tenute = w->modello()->righeTenute();
-        chiaviInFondo = chiaviTenute(*w->modello(), 0);
-        {
-            // The scroll bar dragged to the middle: the keys farthest from both ends.
+        if (i % 2 == 0) {
+            {
+                Cronometro c(fondo);
+                w->griglia()->scrollToBottom();
+                misura::finisciRidisegno();
+            }
+            attendiEventi();
+            const QModelIndex ultima = w->modello()->index(w->modello()->rowCount() - 1, 5);
+            ultimaRiga = w->modello()->data(ultima).toString();
+            tenute = w->modello()->righeTenute();
+            chiaviInFondo = chiaviTenute(*w->modello(), 0);
+        } else {
+            // Every other open, the scroll bar dragged to the middle instead: the keys
+            // farthest from both ends.
             Cronometro c(meta);
             w->griglia()->scrollTo(w->modello()->index(w->modello()->rowCount() / 2, 0),
                                    QAbstractItemView::PositionAtCenter);
@@ -416,7 +419,8 @@ int registro(int volte) {
         << QStringLiteral(" (obiettivo: al massimo 100 ms; \"%1\", %2 chiavi lette)\n")
                .arg(ultimaRiga)
                .arg(chiaviInFondo);
-    out << QStringLiteral("  ") << misura::riga(QStringLiteral("poi a metà"), meta) << '\n';
+    out << QStringLiteral("  ") << misura::riga(QStringLiteral("a metà (altre aperture)"), meta)
+        << '\n';
     out << QStringLiteral(
                "  memoria: a riposo %1 MB, picco %2 MB, %3 MB in più (obiettivo: meno di 100)\n")
                .arg(riposo / 1024.0, 0, 'f', 1)
@@ -515,7 +519,7 @@ int main(int argc, char* argv[]) {
         else if (prova == QStringLiteral("raffica"))
             esito = raffica(volte > 0 ? volte : 1000);
         else if (prova == QStringLiteral("registro"))
-            esito = registro(volte > 0 ? volte : 5);
+            esito = registro(volte > 0 ? volte : 10);
         else if (prova == QStringLiteral("campionario"))
             esito = campionario();
         else

@@ -27,8 +27,8 @@ for giro in $(seq "$giri"); do
     b=${builds[$i]}/bench
     "$b/bench_scheda" --cartella "$dati/base" --passi 1000 --ricerche 9 >"$dati/log/$giro-$i-scheda.txt" 2>&1
     "$b/bench_magazzino" --cartella "$dati/vendite$i" cassa --volte 1000 >"$dati/log/$giro-$i-cassa.txt" 2>&1
-    "$b/bench_magazzino" --cartella "$dati/base" registro --volte 9 >"$dati/log/$giro-$i-registro.txt" 2>&1
-    "$b/bench_magazzino" --cartella "$dati/giorno" registro --volte 9 >"$dati/log/$giro-$i-giorno.txt" 2>&1
+    "$b/bench_magazzino" --cartella "$dati/base" registro --volte 10 >"$dati/log/$giro-$i-registro.txt" 2>&1
+    "$b/bench_magazzino" --cartella "$dati/giorno" registro --volte 10 >"$dati/log/$giro-$i-giorno.txt" 2>&1
   done
 done
 bench/avvio.sh 31 "${builds[@]}" | tee "$dati/log/avvio.txt"
