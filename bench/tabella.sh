@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The goals' table of bench/README.md, measured again: each build's card, counter and movement
-# log benchmarks, the builds taking turns within every round, then the start-up.
+# log benchmarks, the builds taking turns within every round (first and last in turn), then the
+# start-up.
 #
 #   bench/tabella.sh DATA ROUNDS BUILD...
 #
@@ -23,7 +24,11 @@ for i in "${!builds[@]}"; do
   cp -r "$dati/base" "$dati/vendite$i"
 done
 for giro in $(seq "$giri"); do
-  for i in "${!builds[@]}"; do
+  ordine=("${!builds[@]}")
+  if [ $((giro % 2)) -eq 0 ]; then  # every other round the other way round
+    ordine=($(printf '%s\n' "${ordine[@]}" | sort -rn))
+  fi
+  for i in "${ordine[@]}"; do
     b=${builds[$i]}/bench
     "$b/bench_scheda" --cartella "$dati/base" --passi 1000 --ricerche 9 >"$dati/log/$giro-$i-scheda.txt" 2>&1
     "$b/bench_magazzino" --cartella "$dati/vendite$i" cassa --volte 1000 >"$dati/log/$giro-$i-cassa.txt" 2>&1
