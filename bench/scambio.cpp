@@ -14,8 +14,9 @@
 //   prova / importa invariati      `importa --prova` and `importa` of the unchanged products
 //                                  file on the archive it came from (nothing to write)
 // Both sides run with the program's pragmas (journal DELETE, synchronous FULL); the time is the
-// wall clock from start to exit of the process, what the user waits for; the memory is the
-// process's peak resident set (wait4's ru_maxrss).
+// wall clock from start to exit of the process, what the user waits for, and the process's
+// processor time (user and system), the figure to compare on a shared machine; the memory is
+// the process's peak resident set (wait4's ru_maxrss).
 //
 //   bench_scambio [--cartella DIR] [--ripetizioni R] [--solo CASO] [--dati PROGRAMMA]
 // (--dati: another calzoria-dati to time, an earlier build for instance; the default is the
@@ -58,6 +59,7 @@ const char* kColonneMovimenti = "ID, Data, Tipo, Importo, Codice, Modello";
 
 struct Corsa {
     double ms = 0;
+    double cpuMs = 0;  // the process's own processor time, user and system
     long piccoKb = 0;
 };
 
@@ -90,7 +92,8 @@ Corsa corri(const QStringList& argomenti, const QString& uscita = {},
     if (!WIFEXITED(stato) || WEXITSTATUS(stato) != 0)
         esci(QStringLiteral("%1 fallito (%2)").arg(argomenti.join(u' ')).arg(stato));
     if (dopo) dopo();
-    return Corsa{t.nsecsElapsed() / 1e6, uso.ru_maxrss};
+    const auto ms = [](const timeval& v) { return v.tv_sec * 1e3 + v.tv_usec / 1e3; };
+    return Corsa{t.nsecsElapsed() / 1e6, ms(uso.ru_utime) + ms(uso.ru_stime), uso.ru_maxrss};
 }
 
 void sincronizzaERinomina(const QString& temporaneo, const QString& file) {
@@ -302,7 +305,7 @@ int grezzoMovimenti(const QString& archivio, const QString& file) {
 // ---------------------------------------------------------------- cases
 
 struct Esito {
-    std::vector<double> ms;
+    std::vector<double> ms, cpuMs;
     long piccoKb = 0;
 };
 
@@ -313,6 +316,7 @@ double mediana(std::vector<double> v) {
 
 void aggiungi(Esito& e, const Corsa& c) {
     e.ms.push_back(c.ms);
+    e.cpuMs.push_back(c.cpuMs);
     e.piccoKb = std::max(e.piccoKb, c.piccoKb);
 }
 
@@ -479,8 +483,8 @@ int main(int argc, char* argv[]) {
                     d.uno("SELECT count(*) FROM Operazioni"), ripetizioni);
     }
     std::printf("carico all'inizio: %s\n\n", qPrintable(carico()));
-    std::printf("%-26s %12s %12s %7s %10s %10s\n", "caso", "nostro ms", "grezzo ms", "/grezzo",
-                "nostro MB", "grezzo MB");
+    std::printf("%-26s %10s %10s %7s %10s %10s %7s %9s %9s\n", "caso", "nostro ms", "grezzo ms",
+                "/grezzo", "nostro CPU", "grezzo CPU", "/grezzo", "nostro MB", "grezzo MB");
     for (const Caso& caso : casi) {
         if (!solo.isEmpty() && solo != QString::fromUtf8(caso.nome)) continue;
         Esito nostro, grezzo;
@@ -497,12 +501,14 @@ int main(int argc, char* argv[]) {
             }
         }
         const double n = mediana(nostro.ms), g = mediana(grezzo.ms);
+        const double nc = mediana(nostro.cpuMs), gc = mediana(grezzo.cpuMs);
         if (caso.grezzo)
-            std::printf("%-26s %12.0f %12.0f %7.2f %10.1f %10.1f\n", caso.nome, n, g, n / g,
-                        nostro.piccoKb / 1024.0, grezzo.piccoKb / 1024.0);
+            std::printf("%-26s %10.0f %10.0f %7.2f %10.0f %10.0f %7.2f %9.1f %9.1f\n", caso.nome, n,
+                        g, n / g, nc, gc, nc / gc, nostro.piccoKb / 1024.0,
+                        grezzo.piccoKb / 1024.0);
         else
-            std::printf("%-26s %12.0f %12s %7s %10.1f %10s\n", caso.nome, n, "", "",
-                        nostro.piccoKb / 1024.0, "");
+            std::printf("%-26s %10.0f %10s %7s %10.0f %10s %7s %9.1f %9s\n", caso.nome, n, "", "",
+                        nc, "", "", nostro.piccoKb / 1024.0, "");
         if (statoNostro != statoGrezzo)
             std::printf("  (attenzione: il nostro lascia %s, il grezzo %s)\n",
                         qPrintable(statoNostro), qPrintable(statoGrezzo));

@@ -37,27 +37,43 @@ bool spazio(char c) {
 // ---------------------------------------------------------------- reading
 
 Lettore::Lettore(QIODevice& ingresso)
-    : in_(ingresso), utf8_(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless) {
+    : in_(ingresso),
+      // Each field is decoded apart: a U+FEFF at its start is text, not a byte order mark.
+      utf8_(QStringDecoder::Utf8,
+            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom) {
     riempi();
     if (blocco_.startsWith("\xEF\xBB\xBF")) pos_ = 3;
-    // A spreadsheet's "Unicode text" is UTF-16: every other byte of a list is a zero.
-    if (blocco_.startsWith("\xFF\xFE") || blocco_.startsWith("\xFE\xFF") ||
-        blocco_.left(blocco_.indexOf('\n')).contains('\0'))
-        throw erroreFormato(
-            QStringLiteral("Il file è in UTF-16 (\"testo Unicode\"): salvarlo dal foglio di "
-                           "calcolo come \"CSV UTF-8 (delimitato da punto e virgola)\""));
     if (blocco_.startsWith("PK\x03\x04"))
         throw erroreFormato(
             QStringLiteral("Il file è una cartella di lavoro (.xlsx), non un CSV: aprirlo nel "
                            "foglio di calcolo e salvarlo come \"CSV UTF-8 (delimitato da punto e "
                            "virgola)\""));
+    // A spreadsheet's "Unicode text" is UTF-16: every other byte of a list is a zero.
+    qsizetype primaRiga = pos_;
+    while (primaRiga < blocco_.size() && blocco_.at(primaRiga) != '\n' &&
+           blocco_.at(primaRiga) != '\r')
+        ++primaRiga;
+    if (blocco_.startsWith("\xFF\xFE") || blocco_.startsWith("\xFE\xFF") ||
+        QByteArrayView(blocco_).sliced(0, primaRiga).contains('\0'))
+        throw erroreFormato(
+            QStringLiteral("Il file è in UTF-16 (\"testo Unicode\"): salvarlo dal foglio di "
+                           "calcolo come \"CSV UTF-8 (delimitato da punto e virgola)\""));
     scegliSeparatore();
 }
 
 bool Lettore::riempi() {
-    blocco_ = in_.read(kBlocco);
+    // A whole block even from a device that hands over less at a time (a pipe): the first
+    // one holds the byte order mark and the header the separator is taken from.
+    blocco_.resize(kBlocco);
+    qsizetype n = 0;
+    while (n < kBlocco) {
+        const qint64 letti = in_.read(blocco_.data() + n, kBlocco - n);
+        if (letti <= 0) break;
+        n += letti;
+    }
+    blocco_.resize(n);
     pos_ = 0;
-    return !blocco_.isEmpty();
+    return n > 0;
 }
 
 void Lettore::scegliSeparatore() {
