@@ -3,15 +3,19 @@
 // on the product card, corrections in the movement log, compactions and repairs, through the
 // windows' own routines, one after another until it is killed. After each operation it
 // appends to a journal, made durable, how many products and movements the file holds, so
-// that the driver can tell committed work from work lost.
+// that the driver can tell committed work from work lost. Other modes run one operation of
+// the windows on the program folder and end.
 //
-//   lavoratore --modo avvio|semina|misto|manutenzione|recupero --giornale FILE [--seme N]
+//   lavoratore --modo MODO --giornale FILE [--seme N] [--file CSV --elenco ELENCO]
 //
 // avvio: the start-up alone; exits 0 when no error was shown, 3 otherwise.
-// semina: the start-up, then the products and movements every run starts from.
+// semina: the start-up, then the products, movements and photos every run starts from.
 // misto: counter, card and log, without end.
 // manutenzione: compaction and repair between counter work, without end.
 // recupero: one repair of Archivio.mdb, then exits.
+// copia, ripristino: "Crea copia ora" or "Ripristina copia" (of the newest copy) in "Copie di
+//   Sicurezza"; importa: the list ELENCO (prodotti, movimenti...) imported from the file CSV
+//   through "Importa da CSV". Each exits 0 when no error was shown, 3 otherwise.
 //
 // CALZORIA_UCCIDI_RINOMINA=prima|dopo kills the process at the first rename onto a database
 // file, before or after it is done.
@@ -44,9 +48,12 @@
 #include "core/Formato.h"
 #include "core/Interaction.h"
 #include "data/Connessione.h"
+#include "data/Scambio.h"
 #include "shell/Avvio.h"
+#include "shell/CopieSicurezzaDati.h"
 #include "shell/MDIForm1.h"
 #include "shell/Manutenzione.h"
+#include "shell/ScambioCsv.h"
 #include "stock/CaricoScarico.h"
 #include "stock/InventarioVIS.h"
 #include "support/Controlli.h"
@@ -73,6 +80,7 @@ namespace {
 class RispostaSi final : public Interaction {
 public:
     int errori = 0;
+    QString daAprire;  // the file every file dialog chooses
 
     MsgResult message(QWidget*, MsgIcon icona, const QString&, const QString& testo,
                       MsgButtons pulsanti) override {
@@ -86,7 +94,7 @@ public:
         return QString();
     }
     QString openFile(QWidget*, const QString&, const QString&, const QStringList&, int) override {
-        return {};
+        return daAprire;
     }
     QString saveFile(QWidget*, const QString&, const QString&, const QStringList&, int) override {
         return {};
@@ -117,6 +125,13 @@ public:
                     .scrivi(c);
             t.conferma();
         }
+        // Photos enough for copying the photo file to take a while.
+        Connessione foto(FotoArchivio());
+        for (int i = 1; i <= 8; ++i) {
+            QByteArray immagine(160000, '\0');
+            for (char& b : immagine) b = static_cast<char>(caso_.bounded(256));
+            foto.esegui(QStringLiteral("INSERT INTO Foto (ID, foto) VALUES (?, ?)"), {i, immagine});
+        }
     }
 
     void misto() {
@@ -145,6 +160,18 @@ public:
     }
 
     void recupero() { Manutenzione::Recupero(&principale_); }
+
+    void copia() {
+        CopieSicurezzaDati w(&principale_);
+        Controlli::pulsante(&w, "cmdCrea")->click();
+    }
+
+    void ripristino() {
+        CopieSicurezzaDati w(&principale_);
+        Controlli::pulsante(&w, "cmdRipristina")->click();
+    }
+
+    void importa(Scambio::Elenco elenco) { ScambioCsv::Importa(&principale_, elenco); }
 
 private:
     QList<qint64> codici() {
@@ -274,6 +301,7 @@ int main(int argc, char* argv[]) {
 
     QString modo;
     QString giornale;
+    QString elenco;
     quint32 seme = 1;
     const QStringList argomenti = QApplication::arguments();
     for (int i = 1; i + 1 < argomenti.size(); i += 2) {
@@ -283,6 +311,10 @@ int main(int argc, char* argv[]) {
             giornale = argomenti.at(i + 1);
         else if (argomenti.at(i) == QStringLiteral("--seme"))
             seme = argomenti.at(i + 1).toUInt();
+        else if (argomenti.at(i) == QStringLiteral("--file"))
+            risposte->daAprire = argomenti.at(i + 1);
+        else if (argomenti.at(i) == QStringLiteral("--elenco"))
+            elenco = argomenti.at(i + 1);
     }
 
     SenzaSplash senzaSplash;
@@ -305,6 +337,29 @@ int main(int argc, char* argv[]) {
         if (modo == QStringLiteral("recupero")) {
             lavoro.recupero();
             return 0;
+        }
+        // One operation of the windows, then its length, for the driver to aim its kills.
+        const int prima = risposte->errori;
+        QElapsedTimer tempo;
+        tempo.start();
+        const auto fatto = [&] {
+            std::fprintf(stdout, "fatto %lld\n", static_cast<long long>(tempo.elapsed()));
+            std::fflush(stdout);
+            return risposte->errori == prima ? 0 : 3;
+        };
+        if (modo == QStringLiteral("copia")) {
+            lavoro.copia();
+            return fatto();
+        }
+        if (modo == QStringLiteral("ripristino")) {
+            lavoro.ripristino();
+            return fatto();
+        }
+        if (modo == QStringLiteral("importa")) {
+            const auto quale = Scambio::daNome(elenco);
+            if (!quale) return 7;
+            lavoro.importa(*quale);
+            return fatto();
         }
     } catch (const Errore& e) {
         std::fprintf(stderr, "errore %d: %s\n", e.numero(), qPrintable(e.descrizione()));

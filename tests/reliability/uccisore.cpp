@@ -6,14 +6,21 @@
 // - nothing the worker saw committed is missing;
 // - a repair killed midway keeps the damaged original, byte for byte, somewhere in the folder;
 // - the program starts again on the folder.
+// A built-in copy, a restore of one (some carrying a journal and scripts of their own) and
+// a CSV import are each killed in a folder of their own, and checked by content: every row of
+// every table of both files is as it was before the operation or as the operation leaves it,
+// both files at the same point; no journal or script of the copy was put in the folder, no
+// script of it ran; a copy that counts holds what the folder held; the program starts.
 //
-//   uccisore --volte N [--seme S] [--lavoratore PATH] [--cartella DIR]
+//   uccisore --volte N [--seme S] [--lavoratore PATH] [--cartella DIR] [--percorsi P,Q...]
 //
-// N is the number of kills.
+// N is the number of kills. P... limits the kills to some paths: misto, manutenzione,
+// rinomina, recupero, copia, ripristino, importa.
 //
 // Exits 0 when every kill left a sound folder; prints a summary either way.
 
 #include <signal.h>
+#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -29,11 +36,16 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "core/Errori.h"
 #include "data/Connessione.h"
+#include "data/CopieSicurezza.h"
+#include "data/Minuscole.h"
+#include "data/Scambio.h"
 
 namespace {
 
@@ -62,10 +74,75 @@ QStringList fileCon(const QString& cartella, const QString& filtro) {
 // A journal the engine must play back: one whose header carries the engine's mark. A journal
 // cut off before its header was complete means the file was never touched; the engine leaves
 // it and writes over it at the next change.
+const QByteArray kMarcaGiornale("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+
 bool giornaleCaldo(const QString& percorso) {
-    static const QByteArray kMarca("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
     QFile f(percorso);
-    return f.open(QIODevice::ReadOnly) && f.read(8) == kMarca;
+    return f.open(QIODevice::ReadOnly) && f.read(8) == kMarcaGiornale;
+}
+
+// Every row of every table of a file, in key order, as one hash; empty when the file cannot
+// be read whole. comeGiace: read as it lies, no journal beside it played back (a copy's
+// file); otherwise opened as the program opens it.
+QByteArray righe(const QString& percorso, bool comeGiace) {
+    if (!QFileInfo(percorso).isFile()) return {};
+    sqlite3* grezzo = nullptr;
+    const QByteArray nome =
+        comeGiace ? QUrl::fromLocalFile(QFileInfo(percorso).absoluteFilePath()).toEncoded() +
+                        "?immutable=1"
+                  : QFile::encodeName(percorso);
+    const int modo = comeGiace ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE;
+    const int rc = sqlite3_open_v2(nome.constData(), &grezzo, modo, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(grezzo, &sqlite3_close_v2);
+    if (rc != SQLITE_OK || registraMinuscole(db.get()) != SQLITE_OK) return {};
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    QStringList tabelle;
+    const auto passa = [&](const QByteArray& sql, auto&& riga) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db.get(), sql.constData(), -1, &s, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(s);
+            return false;
+        }
+        int passo;
+        while ((passo = sqlite3_step(s)) == SQLITE_ROW) riga(s);
+        sqlite3_finalize(s);
+        return passo == SQLITE_DONE;
+    };
+    if (!passa("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name",
+               [&](sqlite3_stmt* s) {
+                   tabelle << QString::fromUtf8(
+                       reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+               }))
+        return {};
+    for (const QString& t : std::as_const(tabelle)) {
+        h.addData(t.toUtf8() + '\n');
+        const bool letta =
+            passa("SELECT * FROM \"" + t.toUtf8() + "\" ORDER BY rowid", [&](sqlite3_stmt* s) {
+                for (int i = 0; i < sqlite3_column_count(s); ++i) {
+                    const int tipo = sqlite3_column_type(s, i);
+                    const auto* dati = static_cast<const char*>(sqlite3_column_blob(s, i));
+                    const int n = sqlite3_column_bytes(s, i);
+                    h.addData(QByteArray::number(tipo) + ':' + QByteArray::number(n) + ':');
+                    if (dati) h.addData(QByteArrayView(dati, n));
+                }
+                h.addData("\n");
+            });
+        if (!letta) return {};
+    }
+    return h.result();
+}
+
+// The rows of both files of a folder.
+struct Contenuto {
+    QByteArray archivio;
+    QByteArray foto;
+    bool operator==(const Contenuto&) const = default;
+    bool valido() const { return !archivio.isEmpty() && !foto.isEmpty(); }
+};
+
+Contenuto contenuto(const QString& cartella, bool comeGiace) {
+    return {righe(cartella + QStringLiteral("/Archivio.mdb"), comeGiace),
+            righe(cartella + QStringLiteral("/Foto.mdb"), comeGiace)};
 }
 
 struct Conteggi {
@@ -100,21 +177,44 @@ public:
 
     ~Uccisore() { QFile::remove(giornale_); }
 
+    // Only the paths named are taken (all when empty).
+    void limita(const QStringList& percorsi) { percorsi_ = percorsi; }
+
     int corri(int volte) {
         QElapsedTimer tempo;
         tempo.start();
-        // A repair may end before its kill comes: runs go on until the kills asked for.
+        static const QStringList kOperazioni = {
+            QStringLiteral("copia"), QStringLiteral("ripristino"), QStringLiteral("importa")};
+        const auto preso = [&](const QString& percorso) {
+            return percorsi_.isEmpty() || percorsi_.contains(percorso);
+        };
+        QStringList operazioni = kOperazioni;
+        operazioni.removeIf([&](const QString& o) { return !preso(o); });
+        QStringList altri = {QStringLiteral("misto"), QStringLiteral("manutenzione"),
+                             QStringLiteral("rinomina"), QStringLiteral("recupero")};
+        altri.removeIf([&](const QString& o) { return !preso(o); });
+        int giro = 0;
+        // A repair, a copy or a restore may end before its kill comes: runs go on until the
+        // kills asked for. Every third run is one of the single operations, in turn.
         for (int i = 0; uccisioni_ < volte && i < 3 * volte && errori_.isEmpty(); ++i) {
-            const int scelta = static_cast<int>(caso_.bounded(20));
-            if (scelta < 11)
-                uccidiAlLavoro(QStringLiteral("misto"), {});
-            else if (scelta < 14)
-                uccidiAlLavoro(QStringLiteral("manutenzione"), {});
-            else if (scelta < 16)
-                uccidiAlLavoro(QStringLiteral("manutenzione"),
-                               caso_.bounded(2) ? QStringLiteral("prima") : QStringLiteral("dopo"));
-            else
-                uccidiNelRecupero(i);
+            if (!operazioni.isEmpty() && (altri.isEmpty() || i % 3 == 2)) {
+                uccidiInOperazione(operazioni.at(giro++ % operazioni.size()), i);
+            } else if (!altri.isEmpty()) {
+                const int scelta = static_cast<int>(caso_.bounded(20));
+                const QString percorso = altri.at(static_cast<int>(caso_.bounded(altri.size())));
+                if (!percorsi_.isEmpty() ? percorso == QStringLiteral("misto") : scelta < 11)
+                    uccidiAlLavoro(QStringLiteral("misto"), {});
+                else if (!percorsi_.isEmpty() ? percorso == QStringLiteral("manutenzione")
+                                              : scelta < 14)
+                    uccidiAlLavoro(QStringLiteral("manutenzione"), {});
+                else if (!percorsi_.isEmpty() ? percorso == QStringLiteral("rinomina")
+                                              : scelta < 16)
+                    uccidiAlLavoro(QStringLiteral("manutenzione"), caso_.bounded(2)
+                                                                       ? QStringLiteral("prima")
+                                                                       : QStringLiteral("dopo"));
+                else
+                    uccidiNelRecupero(i);
+            }
             if (uccisioni_ / 100 > annunciate_) {
                 annunciate_ = uccisioni_ / 100;
                 scrivi(QStringLiteral("... %1 uccisioni in %2 s, incongruenze: %3")
@@ -141,6 +241,18 @@ public:
                    .arg(copieRimaste_)
                    .arg(originaliConservati_)
                    .arg(recuperiFiniti_));
+        for (const QString& o : kOperazioni)
+            scrivi(QStringLiteral("%1: %2 uccisioni (%3 alla rinomina finale), %4 arrivati in "
+                                  "fondo prima dell'uccisione%5")
+                       .arg(o)
+                       .arg(uccisePerOperazione_.value(o))
+                       .arg(allaRinominaPerOperazione_.value(o))
+                       .arg(finitePerOperazione_.value(o))
+                       .arg(o == QStringLiteral("ripristino")
+                                ? QStringLiteral("; da copie con giornale e comandi propri: %1")
+                                      .arg(ostili_)
+                                : QString()));
+        scrivi(QStringLiteral("copie parziali rimaste: %1").arg(copieParziali_));
         scrivi(QStringLiteral("incongruenze: %1; durata: %2 s")
                    .arg(errori_.size())
                    .arg(tempo.elapsed() / 1000.0, 0, 'f', 1));
@@ -172,13 +284,14 @@ private:
     // finito tells whether it ended by itself.
     bool esegui(const QString& cartella, const QString& modo, int ritardo,
                 const QString& rinomina = {}, bool* finito = nullptr,
-                QList<int> codiciAccettati = {0}) {
+                QList<int> codiciAccettati = {0}, const QStringList& altri = {}) {
         QProcess p;
         p.setProcessEnvironment(ambiente(cartella, rinomina));
         p.setProcessChannelMode(QProcess::SeparateChannels);
         p.start(lavoratore_,
-                {QStringLiteral("--modo"), modo, QStringLiteral("--giornale"), giornale_,
-                 QStringLiteral("--seme"), QString::number(caso_.generate())});
+                QStringList{QStringLiteral("--modo"), modo, QStringLiteral("--giornale"), giornale_,
+                            QStringLiteral("--seme"), QString::number(caso_.generate())} +
+                    altri);
         const auto fallito = [&](const QString& perche) {
             errori_ << QStringLiteral("%1 (%2): %3\n%4")
                            .arg(modo, cartella, perche,
@@ -216,6 +329,9 @@ private:
             daSolo = true;
         }
         if (finito) *finito = daSolo;
+        uscita += p.readAllStandardOutput();
+        const int fatto = uscita.indexOf("fatto ");
+        durataUltima_ = fatto < 0 ? -1 : uscita.mid(fatto + 6).split('\n').first().toInt();
         if (daSolo) {
             // Killed by its own rename hook, or ended: an end must be a clean one.
             const bool ucciso = p.exitStatus() == QProcess::CrashExit && !rinomina.isEmpty();
@@ -402,6 +518,239 @@ private:
         QFile::remove(scratch + QStringLiteral(".originale"));
     }
 
+    // A journal the engine would play back into a file beside it, and scripts that leave a
+    // mark when run: what a hostile copy carries besides its files.
+    struct Ostili {
+        QByteArray giornale;
+        QByteArray comandi;
+        QString segno;
+    };
+
+    Ostili ostili(const QString& fonte, const QString& dove) {
+        Ostili o;
+        o.segno = radice_ + QStringLiteral("/comandi-della-copia-eseguiti");
+        o.comandi = "#!/bin/sh\necho \"$0 $*\" >> '" + QFile::encodeName(o.segno) + "'\n";
+        // Taken from the middle of a transaction whose changes spill into the file before its
+        // commit: a hot journal holding the pages of the file as it was before.
+        const QString copia = dove + QStringLiteral("/ostile.mdb");
+        if (!QFile::copy(fonte, copia)) return o;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(copia).constData(), &db, SQLITE_OPEN_READWRITE,
+                            nullptr) == SQLITE_OK &&
+            registraMinuscole(db) == SQLITE_OK &&
+            sqlite3_exec(db,
+                         "PRAGMA journal_mode=DELETE; PRAGMA cache_size=2; BEGIN; UPDATE "
+                         "Operazioni SET Modello = 'ostile', Importo = Importo + 1; UPDATE "
+                         "Prodotti SET pezzi = pezzi + 100",
+                         nullptr, nullptr, nullptr) == SQLITE_OK) {
+            QFile g(copia + QStringLiteral("-journal"));
+            if (g.open(QIODevice::ReadOnly)) o.giornale = g.readAll();
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        sqlite3_close_v2(db);
+        QFile::remove(copia);
+        QFile::remove(copia + QStringLiteral("-journal"));
+        if (!o.giornale.startsWith(kMarcaGiornale)) o.giornale.clear();
+        return o;
+    }
+
+    static bool scriviFile(const QString& percorso, const QByteArray& dati) {
+        QFile f(percorso);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(dati) == dati.size();
+    }
+
+    // A list for the import, and what the folder holds once it is imported.
+    QByteArray listaDaImportare(const QString& cartella, Scambio::Elenco elenco) {
+        Connessione c(percorso(cartella, QStringLiteral("Archivio.mdb")));
+        QByteArray dati;
+        if (elenco == Scambio::Elenco::Prodotti) {
+            dati = "codice;prodotto;prezzo;pezzi\n";
+            QSqlQuery q = c.esegui(QStringLiteral("SELECT codice, prodotto, pezzi FROM Prodotti"));
+            while (q.next())
+                dati += q.value(0).toByteArray() + ';' + q.value(1).toString().toUtf8() +
+                        ";33,50;" + q.value(2).toByteArray() + '\n';
+            for (int i = 0; i < 1500; ++i)
+                dati += ";Importato " + QByteArray::number(i) + ";12,50;" +
+                        QByteArray::number(1 + i % 3) + '\n';
+        } else {
+            dati = "ID;Data;Tipo;Codice;Importo;Modello\n";
+            const QList<qint64> codici = inizio_.keys();
+            for (int i = 0; i < 4000; ++i)
+                dati += ";02/01/2027;Carico;" + QByteArray::number(codici.at(i % codici.size())) +
+                        ";1,00;importato " + QByteArray::number(i) + '\n';
+        }
+        return dati;
+    }
+
+    // A copy, a restore of it or an import, killed at a random moment (a restore also right
+    // before or after it puts a file in place), in a folder of its own made from the shop's.
+    void uccidiInOperazione(const QString& modo, int n) {
+        ++perModo_[modo];
+        const QString scratch = radice_ + QStringLiteral("/%1-%2").arg(modo).arg(n);
+        QDir().mkpath(scratch);
+        const auto pulisci = [&] { QDir(scratch + QStringLiteral("-lavoro")).removeRecursively(); };
+        for (const QString& f : {QStringLiteral("Archivio.mdb"), QStringLiteral("Foto.mdb")})
+            if (!QFile::copy(percorso(cartella_, f), percorso(scratch, f))) {
+                --perModo_[modo];
+                QDir(scratch).removeRecursively();
+                return;
+            }
+        QDir().mkpath(scratch + QStringLiteral("-lavoro"));
+        Contenuto prima = contenuto(scratch, false);
+        Contenuto dopo = prima;
+        QStringList argomenti;
+        QList<int> accettati = {0};
+        Ostili o;
+        QString copie = scratch + QStringLiteral("/Copie");
+        if (modo == QStringLiteral("ripristino")) {
+            // A copy made by the program, then work done after it: the restore takes the
+            // folder back to the copy.
+            if (!esegui(scratch, QStringLiteral("copia"), -1)) return;
+            const QList<CopieSicurezza::Copia> fatte = CopieSicurezza::elenco(copie);
+            if (fatte.size() != 1) {
+                errori_ << QStringLiteral("%1: la copia da ripristinare non è stata fatta")
+                               .arg(scratch);
+                return;
+            }
+            dopo = contenuto(fatte.first().percorso, true);
+            {
+                Connessione c(percorso(scratch, QStringLiteral("Archivio.mdb")));
+                c.esegui(QStringLiteral("UPDATE Prodotti SET prezzo = prezzo + 10000"));
+                c.esegui(QStringLiteral("DELETE FROM Operazioni WHERE ID % 7 = 0"));
+                Connessione f(percorso(scratch, QStringLiteral("Foto.mdb")));
+                f.esegui(QStringLiteral("DELETE FROM Foto WHERE ID = 1"));
+            }
+            prima = contenuto(scratch, false);
+            if (caso_.bounded(2) == 0) {
+                ++ostili_;
+                o = ostili(percorso(scratch, QStringLiteral("Archivio.mdb")),
+                           scratch + QStringLiteral("-lavoro"));
+                const QString dove = fatte.first().percorso;
+                if (o.giornale.isEmpty() ||
+                    !scriviFile(dove + QStringLiteral("/Archivio.mdb-journal"), o.giornale) ||
+                    !scriviFile(dove + QStringLiteral("/ARJBACK.BAT"), o.comandi) ||
+                    !scriviFile(dove + QStringLiteral("/ARJREST.BAT"), o.comandi)) {
+                    errori_ << QStringLiteral("%1: copia ostile non preparata").arg(dove);
+                    return;
+                }
+                QFile::setPermissions(dove + QStringLiteral("/ARJBACK.BAT"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                QFile::setPermissions(dove + QStringLiteral("/ARJREST.BAT"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            }
+            // A copy may be refused (one carrying a journal of its own, by a program that
+            // refuses those): the folder then stays as it was.
+            accettati = {0, 3};
+        } else if (modo == QStringLiteral("importa")) {
+            const Scambio::Elenco elenco =
+                caso_.bounded(2) ? Scambio::Elenco::Prodotti : Scambio::Elenco::Movimenti;
+            const QString lista = scratch + QStringLiteral("-lavoro/lista.csv");
+            scriviFile(lista, listaDaImportare(scratch, elenco));
+            argomenti = {QStringLiteral("--file"), lista, QStringLiteral("--elenco"),
+                         Scambio::nome(elenco)};
+            // What the import leaves, from the same import done here to a twin of the folder.
+            const QString gemella = scratch + QStringLiteral("-lavoro/gemella");
+            QDir().mkpath(gemella);
+            for (const QString& f : {QStringLiteral("Archivio.mdb"), QStringLiteral("Foto.mdb")})
+                QFile::copy(percorso(scratch, f), percorso(gemella, f));
+            try {
+                QFile l(lista);
+                l.open(QIODevice::ReadOnly);
+                Connessione c(percorso(gemella, QStringLiteral("Archivio.mdb")));
+                Scambio::importa(c, elenco, l.readAll());
+            } catch (const Errore& e) {
+                errori_ << QStringLiteral("%1: la lista da importare è rifiutata: %2")
+                               .arg(scratch, e.descrizione());
+                return;
+            }
+            dopo = contenuto(gemella, false);
+        }
+        const int tipo =
+            modo == QStringLiteral("ripristino") ? static_cast<int>(caso_.bounded(3)) : 2;
+        const QString rinomina = tipo == 0   ? QStringLiteral("prima")
+                                 : tipo == 1 ? QStringLiteral("dopo")
+                                             : QString();
+        int& durata = durate_[modo];
+        if (durata == 0) durata = 50;
+        const int ritardo = rinomina.isEmpty() ? static_cast<int>(caso_.bounded(durata + 1)) : -1;
+        const int primaUccisioni = uccisioni_;
+        bool finito = false;
+        if (!esegui(scratch, modo, ritardo, rinomina, &finito, accettati, argomenti)) return;
+        if (finito) {
+            ++finitePerOperazione_[modo];
+            if (durataUltima_ >= 0) durata = std::max(durata, durataUltima_);
+        } else {
+            ++uccisePerOperazione_[modo];
+            if (!rinomina.isEmpty()) ++allaRinominaPerOperazione_[modo];
+        }
+        const QString contesto =
+            QStringLiteral("%1 %2 (%3)")
+                .arg(modo,
+                     finito ? QStringLiteral("arrivato in fondo")
+                            : QStringLiteral("ucciso, uccisione %1").arg(primaUccisioni + 1),
+                     rinomina.isEmpty() ? QStringLiteral("dopo %1 ms").arg(ritardo)
+                                        : QStringLiteral("rinomina ") + rinomina);
+        // What of the copy is in the folder now, before anything opens its files.
+        if (!o.giornale.isEmpty()) {
+            for (const QString& f : QDir(scratch).entryList(QDir::Files | QDir::Hidden)) {
+                QFile file(percorso(scratch, f));
+                file.open(QIODevice::ReadOnly);
+                const QByteArray dati = file.readAll();
+                if (dati == o.giornale || dati == o.comandi)
+                    errori_ << QStringLiteral("%1: %2 della copia è stato messo nella cartella")
+                                   .arg(contesto, f);
+            }
+        }
+        // The program starts on the folder, with no error to show.
+        if (!esegui(scratch, QStringLiteral("avvio"), -1)) return;
+        if (!o.segno.isEmpty() && QFileInfo::exists(o.segno)) {
+            errori_
+                << QStringLiteral("%1: i comandi della copia sono stati eseguiti").arg(contesto);
+            QFile::remove(o.segno);
+        }
+        if (!integro(percorso(scratch, QStringLiteral("Archivio.mdb")), contesto) ||
+            !integro(percorso(scratch, QStringLiteral("Foto.mdb")), contesto))
+            return;
+        const Contenuto ora = contenuto(scratch, false);
+        if (!(ora == prima) && !(ora == dopo)) {
+            const auto stato = [&](const QByteArray& c, const QByteArray& p, const QByteArray& d) {
+                return c == p   ? QStringLiteral("come prima")
+                       : c == d ? QStringLiteral("come dopo")
+                                : QStringLiteral("diverso");
+            };
+            errori_ << QStringLiteral(
+                           "%1: il contenuto non è né quello di prima né quello di "
+                           "dopo (Archivio.mdb %2, Foto.mdb %3)")
+                           .arg(contesto, stato(ora.archivio, prima.archivio, dopo.archivio),
+                                stato(ora.foto, prima.foto, dopo.foto));
+        }
+        if (finito && modo != QStringLiteral("ripristino") && !(ora == dopo))
+            errori_ << QStringLiteral(
+                           "%1: l'operazione è finita ma il contenuto non è quello "
+                           "che lascia")
+                           .arg(contesto);
+        if (modo == QStringLiteral("copia")) {
+            // A copy that counts is whole and holds what the folder held.
+            for (const CopieSicurezza::Copia& c : CopieSicurezza::elenco(copie)) {
+                const QStringList problemi = CopieSicurezza::verifica(c.percorso);
+                if (!problemi.isEmpty() || !(contenuto(c.percorso, true) == prima))
+                    errori_ << QStringLiteral("%1: la copia %2 non è quella della cartella%3")
+                                   .arg(contesto, c.percorso,
+                                        problemi.isEmpty()
+                                            ? QString()
+                                            : QStringLiteral(": ") + problemi.join(u"; "));
+            }
+            if (finito && CopieSicurezza::elenco(copie).isEmpty())
+                errori_ << QStringLiteral("%1: nessuna copia fatta").arg(contesto);
+            for (const QString& d : QDir(copie).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                if (d.endsWith(QStringLiteral(".parziale"))) ++copieParziali_;
+        }
+        if (errori_.isEmpty()) {
+            QDir(scratch).removeRecursively();
+            pulisci();
+        }
+    }
+
     QString radice_;
     QString cartella_;
     QString giornale_;
@@ -419,6 +768,14 @@ private:
     int originaliConservati_ = 0;
     int recuperiFiniti_ = 0;
     int durataRecupero_ = 1500;
+    QStringList percorsi_;
+    QHash<QString, int> durate_;
+    QHash<QString, int> uccisePerOperazione_;
+    QHash<QString, int> finitePerOperazione_;
+    QHash<QString, int> allaRinominaPerOperazione_;
+    int ostili_ = 0;
+    int durataUltima_ = -1;
+    int copieParziali_ = 0;
 };
 
 }  // namespace
@@ -430,17 +787,21 @@ int main(int argc, char* argv[]) {
     quint32 seme = QRandomGenerator::global()->generate();
     QString lavoratore = QCoreApplication::applicationDirPath() + QStringLiteral("/lavoratore");
     QString cartella;
+    QStringList percorsi;
     const QStringList a = QCoreApplication::arguments();
     for (int i = 1; i + 1 < a.size(); i += 2) {
         if (a.at(i) == QStringLiteral("--volte")) volte = a.at(i + 1).toInt();
         if (a.at(i) == QStringLiteral("--seme")) seme = a.at(i + 1).toUInt();
         if (a.at(i) == QStringLiteral("--lavoratore")) lavoratore = a.at(i + 1);
         if (a.at(i) == QStringLiteral("--cartella")) cartella = a.at(i + 1);
+        if (a.at(i) == QStringLiteral("--percorsi"))
+            percorsi = a.at(i + 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
     }
     QTemporaryDir temporanea;
     if (cartella.isEmpty()) cartella = temporanea.path();
     scrivi(QStringLiteral("seme %1, cartella %2").arg(seme).arg(cartella));
     Uccisore u(cartella, lavoratore, seme);
+    u.limita(percorsi);
     if (!u.prepara()) {
         u.corri(-1);
         return 1;
