@@ -7,6 +7,7 @@
 // the windows on the program folder and end.
 //
 //   lavoratore --modo MODO --giornale FILE [--seme N] [--file CSV --elenco ELENCO]
+//              [--cartella DIR]
 //
 // avvio: the start-up alone; exits 0 when no error was shown, 3 otherwise.
 // semina: the start-up, then the products, movements and photos every run starts from.
@@ -15,10 +16,12 @@
 // recupero: one repair of Archivio.mdb, then exits.
 // copia, ripristino: "Crea copia ora" or "Ripristina copia" (of the newest copy) in "Copie di
 //   Sicurezza"; importa: the list ELENCO (prodotti, movimenti...) imported from the file CSV
-//   through "Importa da CSV". Each exits 0 when no error was shown, 3 otherwise.
+//   through "Importa da CSV"; salvataggio, ripristinoarj: "Copie interne" or "Ripristino
+//   copie int." of "Backup/Ripristino Dati..." with DIR as the internal copy folder. Each
+//   exits 0 when no error was shown, 3 otherwise.
 //
 // CALZORIA_UCCIDI_RINOMINA=prima|dopo kills the process at the first rename onto a database
-// file, before or after it is done.
+// file or an archive, before or after it is done.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -46,10 +49,12 @@
 #include "catalogue/Chiavi.h"
 #include "core/Applicazione.h"
 #include "core/Formato.h"
+#include "core/Impostazioni.h"
 #include "core/Interaction.h"
 #include "data/Connessione.h"
 #include "data/Scambio.h"
 #include "shell/Avvio.h"
+#include "shell/BackupDati.h"
 #include "shell/CopieSicurezzaDati.h"
 #include "shell/MDIForm1.h"
 #include "shell/Manutenzione.h"
@@ -60,13 +65,14 @@
 #include "support/DatiProva.h"
 #include "support/SenzaSplash.h"
 
-// The rename that puts a new database file in place, caught to die right at it.
+// The rename that puts a new database file or archive in place, caught to die right at it.
 extern "C" int rename(const char* da, const char* a) {
     using Rinomina = int (*)(const char*, const char*);
     static const auto vera = reinterpret_cast<Rinomina>(dlsym(RTLD_NEXT, "rename"));
     static const QByteArray quando = qgetenv("CALZORIA_UCCIDI_RINOMINA");
     const size_t n = std::strlen(a);
-    const bool archivio = n > 4 && strcasecmp(a + n - 4, ".mdb") == 0;
+    const bool archivio =
+        n > 4 && (strcasecmp(a + n - 4, ".mdb") == 0 || strcasecmp(a + n - 4, ".arj") == 0);
     if (archivio && quando == "prima") ::kill(::getpid(), SIGKILL);
     const int esito = vera(da, a);
     if (archivio && quando == "dopo") ::kill(::getpid(), SIGKILL);
@@ -172,6 +178,14 @@ public:
     }
 
     void importa(Scambio::Elenco elenco) { ScambioCsv::Importa(&principale_, elenco); }
+
+    void archiviatore(const QString& cartella, BackupDati::Modo modo) {
+        ScriviTesto(QStringLiteral("Path Interno"), cartella);
+        BackupDati w(&principale_);
+        w.show();
+        QCoreApplication::processEvents();
+        w.Esegui(modo);
+    }
 
 private:
     QList<qint64> codici() {
@@ -302,6 +316,7 @@ int main(int argc, char* argv[]) {
     QString modo;
     QString giornale;
     QString elenco;
+    QString cartella;
     quint32 seme = 1;
     const QStringList argomenti = QApplication::arguments();
     for (int i = 1; i + 1 < argomenti.size(); i += 2) {
@@ -315,6 +330,8 @@ int main(int argc, char* argv[]) {
             risposte->daAprire = argomenti.at(i + 1);
         else if (argomenti.at(i) == QStringLiteral("--elenco"))
             elenco = argomenti.at(i + 1);
+        else if (argomenti.at(i) == QStringLiteral("--cartella"))
+            cartella = argomenti.at(i + 1);
     }
 
     SenzaSplash senzaSplash;
@@ -359,6 +376,12 @@ int main(int argc, char* argv[]) {
             const auto quale = Scambio::daNome(elenco);
             if (!quale) return 7;
             lavoro.importa(*quale);
+            return fatto();
+        }
+        if (modo == QStringLiteral("salvataggio") || modo == QStringLiteral("ripristinoarj")) {
+            lavoro.archiviatore(cartella, modo == QStringLiteral("salvataggio")
+                                              ? BackupDati::CopieInterne
+                                              : BackupDati::RipristinoInterne);
             return fatto();
         }
     } catch (const Errore& e) {

@@ -15,7 +15,7 @@
 //   uccisore --volte N [--seme S] [--lavoratore PATH] [--cartella DIR] [--percorsi P,Q...]
 //
 // N is the number of kills. P... limits the kills to some paths: misto, manutenzione,
-// rinomina, recupero, copia, ripristino, importa.
+// rinomina, recupero, copia, ripristino, importa, salvataggio, ripristinoarj.
 //
 // Exits 0 when every kill left a sound folder; prints a summary either way.
 
@@ -33,6 +33,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
@@ -184,7 +185,8 @@ public:
         QElapsedTimer tempo;
         tempo.start();
         static const QStringList kOperazioni = {
-            QStringLiteral("copia"), QStringLiteral("ripristino"), QStringLiteral("importa")};
+            QStringLiteral("copia"), QStringLiteral("ripristino"), QStringLiteral("importa"),
+            QStringLiteral("salvataggio"), QStringLiteral("ripristinoarj")};
         const auto preso = [&](const QString& percorso) {
             return percorsi_.isEmpty() || percorsi_.contains(percorso);
         };
@@ -248,11 +250,13 @@ public:
                        .arg(uccisePerOperazione_.value(o))
                        .arg(allaRinominaPerOperazione_.value(o))
                        .arg(finitePerOperazione_.value(o))
-                       .arg(o == QStringLiteral("ripristino")
+                       .arg(o.startsWith(QStringLiteral("ripristino"))
                                 ? QStringLiteral("; da copie con giornale e comandi propri: %1")
-                                      .arg(ostili_)
+                                      .arg(ostiliPerOperazione_.value(o))
                                 : QString()));
-        scrivi(QStringLiteral("copie parziali rimaste: %1").arg(copieParziali_));
+        scrivi(QStringLiteral("copie parziali lasciate da una copia uccisa (tolte dalla copia "
+                              "seguente): %1")
+                   .arg(copieParziali_));
         scrivi(QStringLiteral("incongruenze: %1; durata: %2 s")
                    .arg(errori_.size())
                    .arg(tempo.elapsed() / 1000.0, 0, 'f', 1));
@@ -269,7 +273,9 @@ private:
     QProcessEnvironment ambiente(const QString& cartella, const QString& rinomina) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("CALZORIA_DIR"), cartella);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), radice_ + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configurazione_.isEmpty()
+                                                          ? radice_ + QStringLiteral("/config")
+                                                          : configurazione_);
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), radice_);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         if (!rinomina.isEmpty()) env.insert(QStringLiteral("CALZORIA_UCCIDI_RINOMINA"), rinomina);
@@ -288,6 +294,8 @@ private:
         QProcess p;
         p.setProcessEnvironment(ambiente(cartella, rinomina));
         p.setProcessChannelMode(QProcess::SeparateChannels);
+        // A group of its own: a kill takes the archiver and the scripts it runs with it.
+        p.setChildProcessModifier([] { ::setpgid(0, 0); });
         p.start(lavoratore_,
                 QStringList{QStringLiteral("--modo"), modo, QStringLiteral("--giornale"), giornale_,
                             QStringLiteral("--seme"), QString::number(caso_.generate())} +
@@ -316,7 +324,7 @@ private:
         if (ritardo > 0) p.waitForFinished(ritardo);
         bool daSolo = p.state() == QProcess::NotRunning;
         if (ritardo >= 0 && !daSolo) {
-            p.kill();
+            ::kill(-static_cast<pid_t>(p.processId()), SIGKILL);
             p.waitForFinished(30000);
             ++uccisioni_;
         } else {
@@ -329,6 +337,7 @@ private:
             daSolo = true;
         }
         if (finito) *finito = daSolo;
+        codiceUltimo_ = daSolo && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
         uscita += p.readAllStandardOutput();
         const int fatto = uscita.indexOf("fatto ");
         durataUltima_ = fatto < 0 ? -1 : uscita.mid(fatto + 6).split('\n').first().toInt();
@@ -595,13 +604,37 @@ private:
                 QDir(scratch).removeRecursively();
                 return;
             }
-        QDir().mkpath(scratch + QStringLiteral("-lavoro"));
+        QDir().mkpath(scratch + QStringLiteral("-lavoro/config"));
+        // Settings of its own: the internal copy folder an archive run sets is this run's.
+        configurazione_ = scratch + QStringLiteral("-lavoro/config");
+        const auto configurazione = qScopeGuard([this] { configurazione_.clear(); });
         Contenuto prima = contenuto(scratch, false);
         Contenuto dopo = prima;
         QStringList argomenti;
         QList<int> accettati = {0};
         Ostili o;
         QString copie = scratch + QStringLiteral("/Copie");
+        const QString lavoro = scratch + QStringLiteral("-lavoro");
+        const QString arj = lavoro + QStringLiteral("/arj");
+        const QString archivio = arj + QStringLiteral("/BACKUP.ARJ");
+        QByteArray archivioPrima;
+        // Half the restores are of a copy carrying a journal and scripts of its own.
+        const auto preparaOstili = [&]() -> QString {
+            ++ostiliPerOperazione_[modo];
+            o = ostili(percorso(scratch, QStringLiteral("Archivio.mdb")), lavoro);
+            const QString dove = lavoro + QStringLiteral("/ostili");
+            QDir().mkpath(dove);
+            if (o.giornale.isEmpty() ||
+                !scriviFile(dove + QStringLiteral("/Archivio.mdb-journal"), o.giornale))
+                return {};
+            for (const QString& nome :
+                 {QStringLiteral("ARJBACK.BAT"), QStringLiteral("ARJREST.BAT")})
+                if (!scriviFile(percorso(dove, nome), o.comandi) ||
+                    !QFile::setPermissions(percorso(dove, nome),
+                                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+                    return {};
+            return dove;
+        };
         if (modo == QStringLiteral("ripristino")) {
             // A copy made by the program, then work done after it: the restore takes the
             // folder back to the copy.
@@ -613,34 +646,59 @@ private:
                 return;
             }
             dopo = contenuto(fatte.first().percorso, true);
-            {
-                Connessione c(percorso(scratch, QStringLiteral("Archivio.mdb")));
-                c.esegui(QStringLiteral("UPDATE Prodotti SET prezzo = prezzo + 10000"));
-                c.esegui(QStringLiteral("DELETE FROM Operazioni WHERE ID % 7 = 0"));
-                Connessione f(percorso(scratch, QStringLiteral("Foto.mdb")));
-                f.esegui(QStringLiteral("DELETE FROM Foto WHERE ID = 1"));
-            }
+            lavoroDopoLaCopia(scratch);
             prima = contenuto(scratch, false);
             if (caso_.bounded(2) == 0) {
-                ++ostili_;
-                o = ostili(percorso(scratch, QStringLiteral("Archivio.mdb")),
-                           scratch + QStringLiteral("-lavoro"));
+                const QString ostili = preparaOstili();
                 const QString dove = fatte.first().percorso;
-                if (o.giornale.isEmpty() ||
-                    !scriviFile(dove + QStringLiteral("/Archivio.mdb-journal"), o.giornale) ||
-                    !scriviFile(dove + QStringLiteral("/ARJBACK.BAT"), o.comandi) ||
-                    !scriviFile(dove + QStringLiteral("/ARJREST.BAT"), o.comandi)) {
+                bool messi = !ostili.isEmpty();
+                for (const QString& f : QDir(ostili).entryList(QDir::Files))
+                    messi = messi && QFile::copy(percorso(ostili, f), percorso(dove, f));
+                if (!messi) {
                     errori_ << QStringLiteral("%1: copia ostile non preparata").arg(dove);
                     return;
                 }
-                QFile::setPermissions(dove + QStringLiteral("/ARJBACK.BAT"),
-                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-                QFile::setPermissions(dove + QStringLiteral("/ARJREST.BAT"),
-                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             }
             // A copy may be refused (one carrying a journal of its own, by a program that
             // refuses those): the folder then stays as it was.
             accettati = {0, 3};
+        } else if (modo == QStringLiteral("salvataggio") ||
+                   modo == QStringLiteral("ripristinoarj")) {
+            // A good archive made by the program first.
+            QDir().mkpath(arj);
+            argomenti = {QStringLiteral("--cartella"), arj};
+            if (!esegui(scratch, QStringLiteral("salvataggio"), -1, {}, nullptr, {0}, argomenti))
+                return;
+            if (!QFileInfo::exists(archivio)) {
+                errori_ << QStringLiteral("%1: il salvataggio di partenza non è stato fatto")
+                               .arg(scratch);
+                return;
+            }
+            if (modo == QStringLiteral("salvataggio")) {
+                // Then work done after it, for the new archive to differ from the old.
+                lavoroDopoLaCopia(scratch);
+                prima = contenuto(scratch, false);
+                dopo = prima;
+                archivioPrima = impronta(archivio);
+            } else {
+                dopo = contenutoArchivio(archivio, lavoro + QStringLiteral("/estratto"));
+                lavoroDopoLaCopia(scratch);
+                prima = contenuto(scratch, false);
+                if (caso_.bounded(2) == 0) {
+                    const QString ostili = preparaOstili();
+                    QStringList membri = QDir(ostili).entryList(QDir::Files);
+                    if (ostili.isEmpty() ||
+                        comandaArj(QStringList{QStringLiteral("a"), QStringLiteral("-y"),
+                                               QStringLiteral("-e"), archivio} +
+                                       membri,
+                                   ostili) != 0) {
+                        errori_
+                            << QStringLiteral("%1: archivio ostile non preparato").arg(archivio);
+                        return;
+                    }
+                }
+                accettati = {0, 3};
+            }
         } else if (modo == QStringLiteral("importa")) {
             const Scambio::Elenco elenco =
                 caso_.bounded(2) ? Scambio::Elenco::Prodotti : Scambio::Elenco::Movimenti;
@@ -665,14 +723,22 @@ private:
             }
             dopo = contenuto(gemella, false);
         }
-        const int tipo =
-            modo == QStringLiteral("ripristino") ? static_cast<int>(caso_.bounded(3)) : 2;
-        const QString rinomina = tipo == 0   ? QStringLiteral("prima")
-                                 : tipo == 1 ? QStringLiteral("dopo")
-                                             : QString();
+        // Of ten runs: one killed right before a file takes its place and one right after
+        // (restores and backups); two go to their end, for what the operation leaves to be
+        // checked too; the others are killed anywhere in the time the operation takes (the
+        // longest seen, and a little more). The first run of each goes to its end, to learn it.
+        const bool rinominaFinale = modo == QStringLiteral("ripristino") ||
+                                    modo == QStringLiteral("ripristinoarj") ||
+                                    modo == QStringLiteral("salvataggio");
+        const int tipo = static_cast<int>(caso_.bounded(10));
+        const QString rinomina = !rinominaFinale ? QString()
+                                 : tipo == 0     ? QStringLiteral("prima")
+                                 : tipo == 1     ? QStringLiteral("dopo")
+                                                 : QString();
         int& durata = durate_[modo];
-        if (durata == 0) durata = 50;
-        const int ritardo = rinomina.isEmpty() ? static_cast<int>(caso_.bounded(durata + 1)) : -1;
+        const int ritardo = !rinomina.isEmpty() || durata == 0 || tipo == 2 || tipo == 3
+                                ? -1
+                                : static_cast<int>(caso_.bounded(durata + durata / 10 + 1));
         const int primaUccisioni = uccisioni_;
         bool finito = false;
         if (!esegui(scratch, modo, ritardo, rinomina, &finito, accettati, argomenti)) return;
@@ -688,8 +754,9 @@ private:
                 .arg(modo,
                      finito ? QStringLiteral("arrivato in fondo")
                             : QStringLiteral("ucciso, uccisione %1").arg(primaUccisioni + 1),
-                     rinomina.isEmpty() ? QStringLiteral("dopo %1 ms").arg(ritardo)
-                                        : QStringLiteral("rinomina ") + rinomina);
+                     !rinomina.isEmpty() ? QStringLiteral("rinomina ") + rinomina
+                     : ritardo < 0       ? QStringLiteral("senza uccisione")
+                                         : QStringLiteral("dopo %1 ms").arg(ritardo));
         // What of the copy is in the folder now, before anything opens its files.
         if (!o.giornale.isEmpty()) {
             for (const QString& f : QDir(scratch).entryList(QDir::Files | QDir::Hidden)) {
@@ -703,6 +770,14 @@ private:
         }
         // The program starts on the folder, with no error to show.
         if (!esegui(scratch, QStringLiteral("avvio"), -1)) return;
+        // After a restore of a copy with scripts of its own, a backup: the scripts it runs
+        // are the program's, never those a restore may have left in the folder.
+        if (!o.segno.isEmpty()) {
+            QDir().mkpath(arj);
+            if (!esegui(scratch, QStringLiteral("salvataggio"), -1, {}, nullptr, {0, 3},
+                        {QStringLiteral("--cartella"), arj}))
+                return;
+        }
         if (!o.segno.isEmpty() && QFileInfo::exists(o.segno)) {
             errori_
                 << QStringLiteral("%1: i comandi della copia sono stati eseguiti").arg(contesto);
@@ -724,7 +799,7 @@ private:
                            .arg(contesto, stato(ora.archivio, prima.archivio, dopo.archivio),
                                 stato(ora.foto, prima.foto, dopo.foto));
         }
-        if (finito && modo != QStringLiteral("ripristino") && !(ora == dopo))
+        if (finito && codiceUltimo_ == 0 && !(ora == dopo))
             errori_ << QStringLiteral(
                            "%1: l'operazione è finita ma il contenuto non è quello "
                            "che lascia")
@@ -745,10 +820,75 @@ private:
             for (const QString& d : QDir(copie).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
                 if (d.endsWith(QStringLiteral(".parziale"))) ++copieParziali_;
         }
+        if (modo == QStringLiteral("salvataggio")) {
+            // The last good archive, or a new one whole and holding the folder: never less.
+            const QByteArray ora = impronta(archivio);
+            if (ora.isEmpty())
+                errori_ << QStringLiteral("%1: BACKUP.ARJ non c'è più").arg(contesto);
+            else if (ora != archivioPrima &&
+                     (comandaArj({QStringLiteral("t"), QStringLiteral("-y"), archivio}, arj) != 0 ||
+                      !(contenutoArchivio(archivio, lavoro + QStringLiteral("/estratto")) ==
+                        prima)))
+                errori_ << QStringLiteral(
+                               "%1: BACKUP.ARJ non è né quello di prima né un "
+                               "salvataggio completo della cartella")
+                               .arg(contesto);
+            else if (finito && ora == archivioPrima)
+                errori_ << QStringLiteral(
+                               "%1: il salvataggio è finito ma BACKUP.ARJ è quello "
+                               "di prima")
+                               .arg(contesto);
+        }
+        if (modo == QStringLiteral("copia") && !finito && errori_.isEmpty()) {
+            // The next copy removes what the one killed left.
+            if (!esegui(scratch, QStringLiteral("copia"), -1)) return;
+            for (const QString& d : QDir(copie).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                if (d.endsWith(QStringLiteral(".parziale")))
+                    errori_ << QStringLiteral(
+                                   "%1: la copia parziale %2 è rimasta dopo la copia "
+                                   "seguente")
+                                   .arg(contesto, d);
+        }
         if (errori_.isEmpty()) {
             QDir(scratch).removeRecursively();
             pulisci();
         }
+    }
+
+    // Work done after a copy, in both files, for a restore to have something to undo.
+    static void lavoroDopoLaCopia(const QString& cartella) {
+        Connessione c(percorso(cartella, QStringLiteral("Archivio.mdb")));
+        c.esegui(QStringLiteral("UPDATE Prodotti SET prezzo = prezzo + 10000"));
+        c.esegui(QStringLiteral("DELETE FROM Operazioni WHERE ID % 7 = 0"));
+        Connessione f(percorso(cartella, QStringLiteral("Foto.mdb")));
+        f.esegui(QStringLiteral("DELETE FROM Foto WHERE ID = 1"));
+    }
+
+    // The real archiver, run in a folder; its exit status.
+    static int comandaArj(const QStringList& argomenti, const QString& dove) {
+        QProcess p;
+        p.setWorkingDirectory(dove);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("arj"), argomenti);
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished();
+            return -1;
+        }
+        p.readAll();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+    // The rows of the two database files of an archive, unpacked into a folder of their own.
+    static Contenuto contenutoArchivio(const QString& archivio, const QString& dove) {
+        QDir(dove).removeRecursively();
+        QDir().mkpath(dove);
+        if (comandaArj(
+                {QStringLiteral("e"), QStringLiteral("-y"), archivio, dove + QLatin1Char('/'),
+                 QStringLiteral("Archivio.mdb"), QStringLiteral("Foto.mdb")},
+                dove) != 0)
+            return {};
+        return contenuto(dove, true);
     }
 
     QString radice_;
@@ -769,12 +909,14 @@ private:
     int recuperiFiniti_ = 0;
     int durataRecupero_ = 1500;
     QStringList percorsi_;
+    QString configurazione_;
     QHash<QString, int> durate_;
     QHash<QString, int> uccisePerOperazione_;
     QHash<QString, int> finitePerOperazione_;
     QHash<QString, int> allaRinominaPerOperazione_;
-    int ostili_ = 0;
+    QHash<QString, int> ostiliPerOperazione_;
     int durataUltima_ = -1;
+    int codiceUltimo_ = -1;
     int copieParziali_ = 0;
 };
 
