@@ -7,7 +7,7 @@
 // the windows on the program folder and end.
 //
 //   lavoratore --modo MODO --giornale FILE [--seme N] [--file CSV --elenco ELENCO]
-//              [--cartella DIR]
+//              [--cartella DIR] [--adesso AAAA-MM-GGThh:mm:ss]
 //
 // avvio: the start-up alone; exits 0 when no error was shown, 3 otherwise.
 // semina: the start-up, then the products, movements and photos every run starts from.
@@ -18,7 +18,7 @@
 //   Sicurezza"; importa: the list ELENCO (prodotti, movimenti...) imported from the file CSV
 //   through "Importa da CSV"; salvataggio, ripristinoarj: "Copie interne" or "Ripristino
 //   copie int." of "Backup/Ripristino Dati..." with DIR as the internal copy folder. Each
-//   exits 0 when no error was shown, 3 otherwise.
+//   exits 0 when no error was shown, 3 otherwise. --adesso fixes the program's clock.
 //
 // CALZORIA_UCCIDI_RINOMINA=prima|dopo kills the process at the first rename onto a database
 // file or an archive, before or after it is done.
@@ -332,6 +332,8 @@ int main(int argc, char* argv[]) {
             elenco = argomenti.at(i + 1);
         else if (argomenti.at(i) == QStringLiteral("--cartella"))
             cartella = argomenti.at(i + 1);
+        else if (argomenti.at(i) == QStringLiteral("--adesso"))
+            Orologio::fissa(QDateTime::fromString(argomenti.at(i + 1), Qt::ISODate));
     }
 
     SenzaSplash senzaSplash;

@@ -42,6 +42,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/Applicazione.h"
 #include "core/Errori.h"
 #include "data/Connessione.h"
 #include "data/CopieSicurezza.h"
@@ -704,8 +705,13 @@ private:
                 caso_.bounded(2) ? Scambio::Elenco::Prodotti : Scambio::Elenco::Movimenti;
             const QString lista = scratch + QStringLiteral("-lavoro/lista.csv");
             scriviFile(lista, listaDaImportare(scratch, elenco));
-            argomenti = {QStringLiteral("--file"), lista, QStringLiteral("--elenco"),
-                         Scambio::nome(elenco)};
+            // One clock for both imports: the loadings of new products are dated today.
+            const QDateTime adesso = QDateTime::currentDateTime();
+            argomenti = {QStringLiteral("--file"),   lista,
+                         QStringLiteral("--elenco"), Scambio::nome(elenco),
+                         QStringLiteral("--adesso"), adesso.toString(Qt::ISODate)};
+            Orologio::fissa(QDateTime::fromString(adesso.toString(Qt::ISODate), Qt::ISODate));
+            const auto orologio = qScopeGuard([] { Orologio::libera(); });
             // What the import leaves, from the same import done here to a twin of the folder.
             const QString gemella = scratch + QStringLiteral("-lavoro/gemella");
             QDir().mkpath(gemella);
