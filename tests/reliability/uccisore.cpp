@@ -828,10 +828,10 @@ private:
         }
         if (modo == QStringLiteral("salvataggio")) {
             // The last good archive, or a new one whole and holding the folder: never less.
-            const QByteArray ora = impronta(archivio);
-            if (ora.isEmpty())
+            const QByteArray archivioOra = impronta(archivio);
+            if (archivioOra.isEmpty())
                 errori_ << QStringLiteral("%1: BACKUP.ARJ non c'è più").arg(contesto);
-            else if (ora != archivioPrima &&
+            else if (archivioOra != archivioPrima &&
                      (comandaArj({QStringLiteral("t"), QStringLiteral("-y"), archivio}, arj) != 0 ||
                       !(contenutoArchivio(archivio, lavoro + QStringLiteral("/estratto")) ==
                         prima)))
@@ -839,7 +839,7 @@ private:
                                "%1: BACKUP.ARJ non è né quello di prima né un "
                                "salvataggio completo della cartella")
                                .arg(contesto);
-            else if (finito && ora == archivioPrima)
+            else if (finito && archivioOra == archivioPrima)
                 errori_ << QStringLiteral(
                                "%1: il salvataggio è finito ma BACKUP.ARJ è quello "
                                "di prima")
