@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QString>
 #include <QThread>
@@ -295,6 +296,15 @@ private:
 
     void clona(QWidget* da, QWidget* genitore) {
         if (da->isWindow() || !da->isVisible() || qobject_cast<QAbstractItemView*>(da)) return;
+        // A window's scrolling body counts as the body itself, in the place it shows.
+        if (auto* s = qobject_cast<QScrollArea*>(da)) {
+            if (QWidget* w = s->widget()) {
+                auto* posto = new QWidget(genitore);
+                posto->setGeometry(s->geometry());
+                clona(w, posto);
+            }
+            return;
+        }
         auto [classe, copia] = nuovo(da, genitore);
         copia->setGeometry(da->geometry());
         copia->setFont(da->font());

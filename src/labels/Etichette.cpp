@@ -15,7 +15,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -124,9 +123,7 @@ void Etichette::creaControlli() {
     opzioni->setObjectName(QStringLiteral("ID_OPZIONI"));
     connect(opzioni, &QAction::triggered, this, &Etichette::MostraOpzioniEtichette);
 
-    auto* contenuto = new QWidget(this);
-    contenuto->setObjectName(QStringLiteral("ContenutoFinestra"));
-    foglio_ = new FoglioEtichette(contenuto);
+    foglio_ = new FoglioEtichette(this);
     connect(foglio_, &FoglioEtichette::cellaSelezionata, this,
             [this](int c, int r) { selezionaCella(c, r); });
     connect(foglio_, &FoglioEtichette::doppioClick, this, &Etichette::doppioClickCella);
@@ -140,7 +137,7 @@ void Etichette::creaControlli() {
                        "interessata\n"
                        "- Per visualizzare il riferimento di una cella riempita fare un solo "
                        "click su di essa"),
-        contenuto);
+        this);
     aiuto->setObjectName(QStringLiteral("Aiuto"));
     aiuto->setAccessibleName(QStringLiteral("Aiuto"));
     aiuto->setTextFormat(Qt::PlainText);
@@ -149,7 +146,7 @@ void Etichette::creaControlli() {
     aiuto->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     aiuto->setMargin(6);
 
-    codice_ = new QLineEdit(contenuto);
+    codice_ = new QLineEdit(this);
     codice_->setObjectName(QStringLiteral("Codice"));
     codice_->setToolTip(
         QStringLiteral("...utilizzare il lettore codice a barre! Per immissioni manuali "
@@ -167,14 +164,14 @@ void Etichette::creaControlli() {
     codice_->setFixedWidth(QFontMetrics(courier).horizontalAdvance(QStringLiteral("0000000")) + 12);
     codice_->installEventFilter(this);
 
-    cerca_ = new QToolButton(contenuto);
+    cerca_ = new QToolButton(this);
     cerca_->setObjectName(QStringLiteral("CercaProdotto"));
     cerca_->setText(QStringLiteral("..."));
     cerca_->setToolTip(QStringLiteral("ricerca prodotto..."));
     cerca_->setAccessibleName(cerca_->toolTip());
     connect(cerca_, &QToolButton::clicked, this, &Etichette::ApriRicerca);
 
-    cornice_ = new QFrame(contenuto);
+    cornice_ = new QFrame(this);
     cornice_->setObjectName(QStringLiteral("CorniceAnteprima"));
     cornice_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     cornice_->setFixedSize(200, kAltezzaAnteprima + 12);
@@ -191,7 +188,7 @@ void Etichette::creaControlli() {
         stampa_[j]->hide();
     }
 
-    pannelli_ = new PannelliEtichetta(contenuto);
+    pannelli_ = new PannelliEtichetta(this);
 
     ricerca_ = new RicercaEtichette(*archivio_, this);
     ricerca_->hide();
@@ -225,20 +222,11 @@ void Etichette::creaControlli() {
     sinistra->addWidget(aiuto);
     sinistra->addStretch(1);
 
-    auto* fila = new QHBoxLayout(contenuto);
+    auto* fila = new QHBoxLayout;
     fila->addLayout(sinistra);
     fila->addSpacing(8);
     fila->addLayout(destra, 1);
-
-    // On a small screen, or with large text, the window scrolls rather than cutting its
-    // controls off.
-    auto* scorre = new QScrollArea(this);
-    scorre->setObjectName(QStringLiteral("ScorrimentoEtichette"));
-    scorre->setFrameShape(QFrame::NoFrame);
-    scorre->setWidgetResizable(true);
-    scorre->setWidget(contenuto);
-    corpo()->setContentsMargins(0, 0, 0, 0);
-    corpo()->addWidget(scorre, 1);
+    corpo()->addLayout(fila, 1);
 }
 
 QWidget* Etichette::creaOpzioniEtichetta() {

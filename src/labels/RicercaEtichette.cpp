@@ -26,7 +26,10 @@ QComboBox* filtro(QWidget* parent, const QString& nome, const QString& caption,
     auto* c = new QComboBox(parent);
     c->setObjectName(nome);
     c->setAccessibleName(caption);
-    c->setMinimumWidth(160);
+    // Narrower than the longest value if need be: the panel fits a small window too.
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(10);
+    c->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     c->addItem(QString());  // no value: no condition
     for (const QString& v : valori)
         if (!v.isEmpty()) c->addItem(v);
@@ -88,14 +91,16 @@ RicercaEtichette::RicercaEtichette(const Connessione& archivio, QWidget* parent)
         titolo->setBuddy(c);
         colonna->addWidget(titolo);
         colonna->addWidget(c);
+        colonna->addStretch(1);
         filtri->addLayout(colonna);
     }
     auto* ordine = new QVBoxLayout;
-    ordine->addWidget(perArticolo_);
-    ordine->addWidget(perCodice_);
+    ordine->setSpacing(0);
+    for (QWidget* w : std::initializer_list<QWidget*>{perArticolo_, perCodice_, inverso_}) {
+        w->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        ordine->addWidget(w);
+    }
     filtri->addLayout(ordine);
-    filtri->addWidget(inverso_, 0, Qt::AlignBottom);
-    filtri->addStretch(1);
     filtri->addWidget(chiudi_, 0, Qt::AlignTop);
 
     auto* tutto = new QVBoxLayout(this);

@@ -184,6 +184,9 @@ void AAAzienda::bloccaCampi(bool bloccati) {
         QPalette p = box->palette();
         p.setColor(QPalette::Base,
                    bloccati ? kGrigio : QApplication::palette().color(QPalette::Base));
+        // Dark text on the light grey, whatever the desktop's colours.
+        p.setColor(QPalette::Text,
+                   bloccati ? QColor(Qt::black) : QApplication::palette().color(QPalette::Text));
         box->setPalette(p);
     }
 }

@@ -42,6 +42,7 @@ AAVisIncar::AAVisIncar(QWidget* parent)
         box->setReadOnly(true);
         QPalette p = box->palette();
         p.setColor(QPalette::Base, QColor(0xE0, 0xE0, 0xE0));
+        p.setColor(QPalette::Text, Qt::black);  // on the light grey whatever the desktop's colours
         box->setPalette(p);
         didascalia->setBuddy(box);
         g->addWidget(didascalia, riga, colonna);

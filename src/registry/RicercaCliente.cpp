@@ -86,7 +86,11 @@ RicercaCliente::RicercaCliente(QWidget* parent)
                          : fontMetrics().horizontalAdvance(QString::fromUtf8(c.intestazione)) +
                                twip(c.twipInPiu);
     // A fixed dialog: the grid's columns have their own widths, so nothing to gain by resizing.
-    setFixedSize(std::min(larghezza + 40, 1200), twip(6000));
+    // No larger than the screen, where the grid scrolls instead.
+    QSize misura(std::min(larghezza + 40, 1200), twip(6000));
+    if (const QScreen* schermo = QGuiApplication::primaryScreen())
+        misura = misura.boundedTo(schermo->availableGeometry().size());
+    setFixedSize(misura);
 }
 
 RicercaCliente::~RicercaCliente() {

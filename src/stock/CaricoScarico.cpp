@@ -28,6 +28,7 @@
 #include "data/Prodotti.h"
 #include "stock/LettoreSeriale.h"
 #include "stock/ListaCorrente.h"
+#include "widgets/AreaScorrevole.h"
 
 namespace {
 
@@ -114,13 +115,19 @@ CaricoScarico::CaricoScarico(QWidget* parent)
         foto_.reset();  // photos are shown when they can be; sales never wait for them
     }
     creaControlli();
-    // A fixed dialog, centred on the screen.
-    setFixedSize(sizeHint());
+    // A fixed dialog, centred on the screen: as large as its body, no larger than the screen.
+    const QMargins m = layout()->contentsMargins();
+    QSize misura = scorrimento_->widget()->sizeHint() +
+                   QSize(m.left() + m.right(),
+                         m.top() + m.bottom() + layout()->menuBar()->sizeHint().height());
     if (const QScreen* schermo = QGuiApplication::primaryScreen()) {
-        QRect r = rect();
-        r.moveCenter(schermo->availableGeometry().center());
+        const QRect disponibile = schermo->availableGeometry();
+        misura = misura.boundedTo(disponibile.size());
+        QRect r(QPoint(), misura);
+        r.moveCenter(disponibile.center());
         move(r.topLeft());
     }
+    setFixedSize(misura);
     codice_->setFocus();
 }
 
@@ -251,9 +258,16 @@ void CaricoScarico::creaControlli() {
     corpo->addSpacing(12);
     corpo->addWidget(lista_);
 
+    // On a screen too small for the window (large text) its body scrolls rather than
+    // running off the screen's edges.
+    auto* contenuto = new QWidget(this);
+    contenuto->setObjectName(QStringLiteral("ContenutoFinestra"));
+    contenuto->setLayout(corpo);
+    scorrimento_ = new AreaScorrevole(this);
+    scorrimento_->impostaContenuto(contenuto);
     auto* tutto = new QVBoxLayout(this);
     tutto->setMenuBar(barra);
-    tutto->addLayout(corpo);
+    tutto->addWidget(scorrimento_);
 }
 
 bool CaricoScarico::eventFilter(QObject* oggetto, QEvent* evento) {

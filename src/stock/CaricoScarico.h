@@ -9,6 +9,7 @@
 #include "data/Connessione.h"
 #include "stock/PannelliProdotto.h"
 
+class AreaScorrevole;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -89,6 +90,7 @@ private:
     QPushButton* annulla_ = nullptr;
     PannelliProdotto* pannelli_ = nullptr;
     ListaCorrente* lista_ = nullptr;
+    AreaScorrevole* scorrimento_ = nullptr;
     LettoreSeriale* lettore_ = nullptr;
 
     std::optional<DatiProdotto> prodotto_;

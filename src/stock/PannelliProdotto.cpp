@@ -99,6 +99,7 @@ QLabel* PannelliProdotto::pannello(const QString& nome, const QString& caption) 
     p->setAutoFillBackground(true);
     QPalette pal = p->palette();
     pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::WindowText, Qt::black);  // on white whatever the desktop's colours
     p->setPalette(pal);
     p->setMinimumWidth(160);
     p->setMinimumHeight(p->fontMetrics().height() + 8);

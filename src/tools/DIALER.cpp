@@ -41,7 +41,10 @@ QPushButton* pulsante(QWidget* padre, const QString& testo, const QString& nome,
 
 void colora(QLabel* l, const QColor& colore) {
     QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colore);
+    // On a dark desktop the blue and the dark red would hardly show: lighter shades of them.
+    const bool scuro = p.color(QPalette::Window).lightness() < 128;
+    p.setColor(QPalette::WindowText,
+               scuro ? colore.lighter(colore.lightness() < 64 ? 300 : 200) : colore);
     l->setPalette(p);
 }
 

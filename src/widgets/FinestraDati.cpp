@@ -7,6 +7,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "widgets/AreaScorrevole.h"
 #include "widgets/Ospite.h"
 
 FinestraDati::FinestraDati(const QString& nome, const QString& caption, QWidget* parent,
@@ -24,8 +25,19 @@ FinestraDati::FinestraDati(const QString& nome, const QString& caption, QWidget*
     stampa_ = barra_->addAction(testoStampa);
     stampa_->setObjectName(QStringLiteral("ID_Stampa"));
 
-    corpo_ = new QVBoxLayout(this);
-    corpo_->setMenuBar(barra_);
+    // The body scrolls when the frame is smaller than the window needs (a small screen,
+    // large text), rather than cutting its controls off.
+    auto* esterno = new QVBoxLayout(this);
+    esterno->setContentsMargins(0, 0, 0, 0);
+    esterno->setSpacing(0);
+    esterno->setMenuBar(barra_);
+    auto* scorrimento = new AreaScorrevole(this);
+    scorrimento->setObjectName(QStringLiteral("ScorrimentoFinestra"));
+    auto* contenuto = new QWidget(scorrimento);
+    contenuto->setObjectName(QStringLiteral("ContenutoFinestra"));
+    corpo_ = new QVBoxLayout(contenuto);
+    scorrimento->impostaContenuto(contenuto);
+    esterno->addWidget(scorrimento);
 }
 
 QMdiSubWindow* FinestraDati::cornice() const {

@@ -23,6 +23,7 @@ public:
     void chiudi();
 
 protected:
+    // The layout of the window's body, inside a scrolling area under the toolbar.
     QVBoxLayout* corpo() const { return corpo_; }
     QToolBar* barraStrumenti() const { return barra_; }
     QAction* azioneUscita() const { return uscita_; }
