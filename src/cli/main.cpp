@@ -13,6 +13,7 @@
 #include "core/FileDisco.h"
 #include "data/Connessione.h"
 #include "data/Demo.h"
+#include "data/Ripristino.h"
 #include "data/Scambio.h"
 #include "data/Schema.h"
 #include "data/Verifica.h"
@@ -85,6 +86,15 @@ void usaCartella(const QString& cartella) {
 // A folder that must already hold the shop's files.
 bool cartellaConArchivi(const QString& cartella) {
     usaCartella(cartella);
+    // Until a restore cut short is finished the two files may be of different moments: it is
+    // finished first, as the program does at start-up.
+    if (Ripristino::interrotto()) {
+        Ripristino::completaInterrotto();
+        // On the error stream: an export may be going to standard output.
+        QTextStream(stderr) << "calzoria-dati: "
+                            << QStringLiteral("un ripristino rimasto a metà è stato completato")
+                            << Qt::endl;
+    }
     return QFileInfo::exists(trovaFileProgramma(Archivio()));
 }
 

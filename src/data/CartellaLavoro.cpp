@@ -11,14 +11,32 @@
 
 namespace {
 
+// The library's own reasons are English: the owner is told the kind of failure instead.
+QString motivoLibreria(lxw_error e) {
+    switch (e) {
+        case LXW_ERROR_MEMORY_MALLOC_FAILED:
+            return QStringLiteral("memoria insufficiente");
+        case LXW_ERROR_CREATING_XLSX_FILE:
+            return QStringLiteral("il file non può essere creato");
+        case LXW_ERROR_CREATING_TMPFILE:
+        case LXW_ERROR_READING_TMPFILE:
+            return QStringLiteral("non si riesce a usare un file temporaneo");
+        case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+            return QStringLiteral("un testo è troppo lungo per una cella");
+        default:
+            return QStringLiteral("errore nella scrittura del foglio di calcolo (%1)")
+                .arg(static_cast<int>(e));
+    }
+}
+
 // The system's reason where it gave one (a full disk), the library's otherwise.
-Errore errore(lxw_error e, const QString& file) {
+Errore errore(lxw_error e, const QString& file, const QString& mostrato) {
     const int numero = errno;
     return Errore(NumeroErrore::ErroreIO,
                   QStringLiteral("Impossibile scrivere il file %1: %2")
-                      .arg(QFileInfo(file).fileName(),
+                      .arg(mostrato.isEmpty() ? QFileInfo(file).fileName() : mostrato,
                            numero != 0 ? FileDisco::motivo(numero, file, FileDisco::Uso::Scrittura)
-                                       : QString::fromUtf8(lxw_strerror(e))));
+                                       : motivoLibreria(e)));
 }
 
 double larghezza(CartellaLavoro::Tipo t, const QString& nome) {
@@ -37,12 +55,13 @@ double larghezza(CartellaLavoro::Tipo t, const QString& nome) {
 
 }  // namespace
 
-CartellaLavoro::CartellaLavoro(const QString& file) : file_(file) {
+CartellaLavoro::CartellaLavoro(const QString& file, const QString& nomeMostrato)
+    : file_(file), mostrato_(nomeMostrato) {
     lxw_workbook_options opzioni{};
     opzioni.constant_memory = LXW_TRUE;
     opzioni.use_zip64 = LXW_TRUE;
     cartella_ = workbook_new_opt(QFile::encodeName(file).constData(), &opzioni);
-    if (!cartella_) throw errore(LXW_ERROR_CREATING_XLSX_FILE, file);
+    if (!cartella_) throw errore(LXW_ERROR_CREATING_XLSX_FILE, file_, mostrato_);
     intestazione_ = workbook_add_format(cartella_);
     format_set_bold(intestazione_);
     codice_ = workbook_add_format(cartella_);
@@ -86,7 +105,7 @@ void CartellaLavoro::nuovoFoglio() {
     const QString nome = fogli_ == 1 ? nome_ : QStringLiteral("%1 %2").arg(nome_).arg(fogli_);
     errno = 0;
     foglio_ = workbook_add_worksheet(cartella_, nome.toUtf8().constData());
-    if (!foglio_) throw errore(LXW_ERROR_MEMORY_MALLOC_FAILED, file_);
+    if (!foglio_) throw errore(LXW_ERROR_MEMORY_MALLOC_FAILED, file_, mostrato_);
     for (int k = 0; k < colonne_.size(); ++k) {
         const Colonna& c = colonne_.at(k);
         worksheet_set_column(foglio_, static_cast<lxw_col_t>(k), static_cast<lxw_col_t>(k),
@@ -127,7 +146,7 @@ void CartellaLavoro::testo(QByteArrayView utf8) {
                                         "caratteri, più di quanti ne tenga una cella di un file "
                                         ".xlsx: esportare questo elenco in CSV")
                              .arg(riga_ + 1));
-        if (e != LXW_NO_ERROR) throw errore(e, file_);
+        if (e != LXW_NO_ERROR) throw errore(e, file_, mostrato_);
     }
     ++colonna_;
 }
@@ -168,5 +187,5 @@ void CartellaLavoro::chiudi() {
     cartella_ = nullptr;
     errno = 0;
     const lxw_error e = workbook_close(c);
-    if (e != LXW_NO_ERROR) throw errore(e, file_);
+    if (e != LXW_NO_ERROR) throw errore(e, file_, mostrato_);
 }

@@ -33,8 +33,9 @@ public:
     };
     static constexpr qint64 kRighe = 1048576;
 
-    // Throws Errore when the file cannot be made.
-    explicit CartellaLavoro(const QString& file);
+    // Throws Errore when the file cannot be made; messages name the file as nomeMostrato
+    // (the workbook is written under a temporary name and then renamed).
+    explicit CartellaLavoro(const QString& file, const QString& nomeMostrato = {});
     ~CartellaLavoro();
     CartellaLavoro(const CartellaLavoro&) = delete;
     CartellaLavoro& operator=(const CartellaLavoro&) = delete;
@@ -58,6 +59,7 @@ private:
     lxw_format* formato(Tipo t) const;
 
     QString file_;
+    QString mostrato_;
     lxw_workbook* cartella_ = nullptr;
     lxw_worksheet* foglio_ = nullptr;
     lxw_format* intestazione_ = nullptr;

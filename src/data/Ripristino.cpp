@@ -381,6 +381,10 @@ Esito installa(const QString& provenienza) {
     return esito;
 }
 
+bool interrotto() {
+    return QFileInfo::exists(intento());
+}
+
 void completaInterrotto() {
     if (QFileInfo::exists(intento())) {
         esegui(leggiIntento());

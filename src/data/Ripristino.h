@@ -47,6 +47,9 @@ struct Esito {
 // and why, and that nothing was replaced; the gathering folder is then removed.
 Esito installa(const QString& provenienza);
 
+// Whether a restore cut short is waiting to be finished.
+bool interrotto();
+
 // Finishes a restore cut short after its files were checked and their putting in place had
 // begun; one cut short before that leaves the files as they were. At start-up and before
 // every backup and restore. Throws Errore.

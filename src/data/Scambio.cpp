@@ -185,7 +185,7 @@ private:
 
 class UscitaXlsx : public Uscita {
 public:
-    explicit UscitaXlsx(const QString& file) : c_(file) {}
+    UscitaXlsx(const QString& file, const QString& nomeMostrato) : c_(file, nomeMostrato) {}
     void intestazione(const QString& foglio,
                       const QList<CartellaLavoro::Colonna>& colonne) override {
         c_.foglio(foglio, colonne);
@@ -961,7 +961,7 @@ qint64 esportaFile(const Connessione& c, Elenco elenco, const QString& file) {
             righe = esporta(c, elenco, out);
         } else {
             // The library writes the workbook itself, to the temporary file by its name.
-            UscitaXlsx u(out.provvisorio());
+            UscitaXlsx u(out.provvisorio(), QFileInfo(file).fileName());
             righe = scriviElenco(c, elenco, u);
         }
     } catch (const Errore&) {

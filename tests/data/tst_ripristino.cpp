@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstring>
 
@@ -78,18 +79,24 @@ private slots:
         QTest::addColumn<bool>("dopo");
         QTest::addColumn<bool>("misto");  // one file of each right after the cut
         QTest::addColumn<bool>("completato");
+        QTest::addColumn<bool>("strumento");  // finished by calzoria-dati, not by a start
         QTest::newRow("prima della nota")
-            << QByteArray("/.ripristino.intento") << false << false << false;
+            << QByteArray("/.ripristino.intento") << false << false << false << false;
         QTest::newRow("dopo la nota")
-            << QByteArray("/.ripristino.intento") << true << false << true;
-        QTest::newRow("tra i due archivi") << QByteArray("/Foto.mdb") << false << true << true;
-        QTest::newRow("dopo il secondo") << QByteArray("/Foto.mdb") << true << false << true;
+            << QByteArray("/.ripristino.intento") << true << false << true << false;
+        QTest::newRow("tra i due archivi")
+            << QByteArray("/Foto.mdb") << false << true << true << false;
+        QTest::newRow("tra i due archivi, poi calzoria-dati verifica")
+            << QByteArray("/Foto.mdb") << false << true << true << true;
+        QTest::newRow("dopo il secondo")
+            << QByteArray("/Foto.mdb") << true << false << true << false;
     }
     void interrotto() {
         QFETCH(QByteArray, dove);
         QFETCH(bool, dopo);
         QFETCH(bool, misto);
         QFETCH(bool, completato);
+        QFETCH(bool, strumento);
         {
             Connessione c(Archivio());
             DatiProva::Prodotto(QStringLiteral("Nella copia")).scrivi(c);
@@ -126,8 +133,19 @@ private slots:
 
         const Coppia tagliata = coppia(cartellaProgramma());
         if (misto) QCOMPARE(tagliata, (Coppia{dellaCopia.archivio, prima.foto}));
-        // What start-up does first.
-        Schema::CreaArchivi();
+        if (strumento) {
+            // The tool checks the pair the program would see, never one file of each.
+            QProcess p;
+            p.start(qEnvironmentVariable("CALZORIA_DATI_BIN"),
+                    {QStringLiteral("verifica"), cartellaProgramma()});
+            QVERIFY(p.waitForFinished(60000));
+            QCOMPARE(p.exitCode(), 0);
+            QVERIFY(
+                QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("completato")));
+        } else {
+            // What start-up does first.
+            Schema::CreaArchivi();
+        }
         QCOMPARE(coppia(cartellaProgramma()), completato ? dellaCopia : prima);
         QVERIFY(!QFileInfo::exists(fileProgramma(QStringLiteral(".ripristino"))));
         QVERIFY(!QFileInfo::exists(fileProgramma(QStringLiteral(".ripristino.intento"))));
