@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,8 @@
 
 #include "core/Applicazione.h"
 #include "core/Errori.h"
+#include "core/Formato.h"
+#include "core/Impostazioni.h"
 #include "core/Interaction.h"
 #include "data/Connessione.h"
 #include "data/Foto.h"
@@ -32,6 +35,7 @@
 #include "labels/PannelliEtichetta.h"
 #include "labels/RicercaEtichette.h"
 #include "labels/SuperficieEtichetta.h"
+#include "widgets/EtichetteInAttesa.h"
 #include "widgets/Ospite.h"
 
 namespace {
@@ -129,6 +133,9 @@ void Etichette::creaControlli() {
     connect(foglio_, &FoglioEtichette::doppioClick, this, &Etichette::doppioClickCella);
     connect(foglio_, &FoglioEtichette::invio, this,
             [this](int c, int r) { foglio_->impostaCella(c, r, FoglioEtichette::vuota()); });
+    foglio_->impostaPrimaLibera(leggiPrimaLibera());
+    connect(foglio_, &FoglioEtichette::primaLiberaCambiata, this, &scriviPrimaLibera);
+    connect(foglio_, &FoglioEtichette::cambiato, this, [this] { stampato_ = false; });
 
     auto* aiuto = new QLabel(
         QStringLiteral("- Per annullare il contenuto di una cella, selezionarla e prevere il "
@@ -438,11 +445,22 @@ void Etichette::StampaEtichette() {
     // Positions count from the paper's corner, where the label sheet's own measures start.
     stampante.setFullPage(true);
 
+    // The sheets that carry labels, one page each; with none, the sheet shown prints as
+    // one blank page.
+    QList<int> daStampare;
+    for (int f = 0; f < foglio_->fogli(); ++f)
+        if (foglio_->conEtichette(f)) daStampare << f;
+    const bool vuoti = daStampare.isEmpty();
+    if (vuoti) daStampare << foglio_->corrente();
+
     // A label that the printer cannot print whole would waste the sheet: the owner decides.
     QList<QPoint> piene;
-    for (int i = 0; i < FoglioEtichette::kRighe; ++i)
-        for (int j = 0; j < FoglioEtichette::kColonne; ++j)
-            if (foglio_->cella(j, i) != FoglioEtichette::vuota()) piene << QPoint(j, i);
+    for (const int f : std::as_const(daStampare))
+        for (int n = 0; n < FoglioEtichette::kCelle; ++n) {
+            const QPoint cella(n % FoglioEtichette::kColonne, n / FoglioEtichette::kColonne);
+            if (foglio_->cellaDi(f, n) != FoglioEtichette::vuota() && !piene.contains(cella))
+                piene << cella;
+        }
     const EtichetteFuori fuori = piene.isEmpty() ? EtichetteFuori{}
                                                  : etichetteFuori(imp, areaStampabile(stampante),
                                                                   stampante.resolution(), piene);
@@ -456,60 +474,145 @@ void Etichette::StampaEtichette() {
         return;
     }
     stampaInCorso_ = true;
+    const int mostrato = foglio_->corrente();
     const double punti = stampante.resolution();
     const auto daCm = [punti](double cm) { return cm / kCmPerPollice * punti; };
     const QString file = fileProgramma(kFileEtichetta);
     QStringList saltati;
+    bool riuscita = true;
 
-    for (int i = 0; i < FoglioEtichette::kRighe; ++i) {
-        for (int j = 0; j < FoglioEtichette::kColonne; ++j) {
-            foglio_->seleziona(j, i);
-            // A failing step is skipped and the sheet goes on, without a message.
-            selezionaCella(j, i, false);
-            SuperficieEtichetta* s = stampa_[j];
-            const QString cella = foglio_->cella(j, i);
-            std::optional<TestiEtichetta> testi;
-            const AspettoEtichetta a = aspetto();
-            if (cella != FoglioEtichette::vuota()) {
-                try {
-                    testi = testiCella(cella);
-                } catch (const Errore&) {
+    for (const int f : std::as_const(daStampare)) {
+        if (f != daStampare.first() && !stampante.newPage()) {
+            riuscita = false;
+            break;
+        }
+        foglio_->mostraFoglio(f);
+        for (int i = 0; i < FoglioEtichette::kRighe; ++i) {
+            for (int j = 0; j < FoglioEtichette::kColonne; ++j) {
+                foglio_->seleziona(j, i);
+                // A failing step is skipped and the sheet goes on, without a message.
+                selezionaCella(j, i, false);
+                SuperficieEtichetta* s = stampa_[j];
+                const QString cella = foglio_->cella(j, i);
+                std::optional<TestiEtichetta> testi;
+                const AspettoEtichetta a = aspetto();
+                if (cella != FoglioEtichette::vuota()) {
+                    try {
+                        testi = testiCella(cella);
+                    } catch (const Errore&) {
+                    }
+                    // A product deleted since its cell was filled has no label to print.
+                    if (!testi && !saltati.contains(cella.left(5))) saltati << cella.left(5);
                 }
-                // A product deleted since its cell was filled has no label to print.
-                if (!testi && !saltati.contains(cella.left(5))) saltati << cella.left(5);
+                if (testi)
+                    s->impostaImmagine(disegnaEtichetta(*testi, a, s->altezza()));
+                else
+                    s->dipingi(bianca_);
+                // The column's picture goes through its bitmap file, as every label always
+                // has.
+                const QImage immagine = s->immagine();
+                if (immagine.save(file, "BMP")) {
+                    const QImage riletta(file);
+                    if (!riletta.isNull()) s->impostaImmagine(riletta);
+                }
+                // On paper the label is drawn anew at the printer's own resolution, the same
+                // measures as the picture: sharp text, and bars on whole dots of the printer.
+                if (testi)
+                    disegnaEtichetta(
+                        pagina,
+                        QPointF(daCm(sinistra + j * imp.larghezza), daCm(sopra + i * imp.altezza)),
+                        *testi, a, kAltezzaStampa);
+                QCoreApplication::processEvents();
             }
-            if (testi)
-                s->impostaImmagine(disegnaEtichetta(*testi, a, s->altezza()));
-            else
-                s->dipingi(bianca_);
-            // The column's picture goes through its bitmap file, as every label always has.
-            const QImage immagine = s->immagine();
-            if (immagine.save(file, "BMP")) {
-                const QImage riletta(file);
-                if (!riletta.isNull()) s->impostaImmagine(riletta);
-            }
-            // On paper the label is drawn anew at the printer's own resolution, the same
-            // measures as the picture: sharp text, and bars on whole dots of the printer.
-            if (testi)
-                disegnaEtichetta(
-                    pagina,
-                    QPointF(daCm(sinistra + j * imp.larghezza), daCm(sopra + i * imp.altezza)),
-                    *testi, a, kAltezzaStampa);
             QCoreApplication::processEvents();
         }
-        QCoreApplication::processEvents();
     }
-    const bool riuscita = pagina.end();
+    riuscita = pagina.end() && riuscita;
     stampaInCorso_ = false;
+    if (foglio_->fogli() > 1) foglio_->mostraFoglio(mostrato);
     if (!riuscita) {
         SegnalaErrore(NumeroErrore::ErroreStampante, {}, this);
         return;
+    }
+    if (!vuoti) {
+        // The paper in the printer now goes on after the last label of the last page.
+        const int ultimo = daStampare.last();
+        int dopo = 0;
+        for (int n = 0; n < FoglioEtichette::kCelle; ++n)
+            if (foglio_->cellaDi(ultimo, n) != FoglioEtichette::vuota()) dopo = n + 1;
+        const int libera = dopo == FoglioEtichette::kCelle ? 1 : dopo + 1;
+        foglio_->impostaPrimaLibera(libera);
+        scriviPrimaLibera(libera);
+        stampato_ = true;
     }
     if (!saltati.isEmpty())
         messaggio(QStringLiteral("Le etichette dei seguenti codici non sono state stampate "
                                  "perché il prodotto non è più in archivio: ") +
                       saltati.join(QStringLiteral(", ")),
                   MsgIcon::Exclamation, MsgButtons::Ok, this);
+}
+
+void Etichette::prendiEtichetteInAttesa() {
+    if (stampaInCorso_) return;  // taken once the sheet being printed is done
+    QList<qint64> codici = ritiraEtichette();
+    if (codici.isEmpty()) return;
+    // Labels already printed would go to paper a second time.
+    bool gia = false;
+    for (int f = 0; f < foglio_->fogli() && !gia; ++f) gia = foglio_->conEtichette(f);
+    if (stampato_ && gia &&
+        messaggio(QStringLiteral("Le etichette del foglio sono già state stampate.\r\nToglierle "
+                                 "dal foglio prima di aggiungere le nuove?"),
+                  MsgIcon::Question, MsgButtons::YesNo, this) == MsgResult::Yes)
+        foglio_->svuota();
+
+    QStringList testi;
+    QStringList mancanti;
+    QStringList lunghi;
+    try {
+        // One look-up a product, however many of its pieces come.
+        QHash<qint64, std::optional<QString>> celle;
+        for (const qint64 k : std::as_const(codici)) {
+            const QString codice = Formato::codice(k);
+            // The cell carries five characters of code: a longer one would name another
+            // product.
+            if (k < 1 || codice.size() > 5) {
+                if (!lunghi.contains(codice)) lunghi << codice;
+                continue;
+            }
+            auto it = celle.find(k);
+            if (it == celle.end()) {
+                std::optional<QString> testo;
+                if (const auto p = prodottoPerCodice(*archivio_, k))
+                    testo = codice + (p->haPrezzo ? Formato::euro(p->prezzo) : QString());
+                it = celle.insert(k, testo);
+            }
+            if (*it)
+                testi << **it;
+            else if (!mancanti.contains(codice))
+                mancanti << codice;
+        }
+    } catch (const Errore& e) {
+        // Nothing placed: they wait for the next opening.
+        rimandaEtichette(codici);
+        SegnalaErrore(e, this);
+        return;
+    }
+    foglio_->colloca(testi);
+
+    QStringList righe;
+    if (!mancanti.isEmpty())
+        righe << QStringLiteral(
+                     "Le etichette dei seguenti codici non sono state messe nel "
+                     "foglio perché il prodotto non è più in archivio: ") +
+                     mancanti.join(QStringLiteral(", "));
+    if (!lunghi.isEmpty())
+        righe << QStringLiteral(
+                     "Le etichette dei seguenti codici non sono state messe nel "
+                     "foglio perché l'etichetta porta codici di cinque cifre al "
+                     "massimo: ") +
+                     lunghi.join(QStringLiteral(", "));
+    if (!righe.isEmpty())
+        messaggio(righe.join(QStringLiteral("\r\n")), MsgIcon::Exclamation, MsgButtons::Ok, this);
 }
 
 void Etichette::ChiudiEtichette() {

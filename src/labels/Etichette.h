@@ -48,6 +48,9 @@ public:
     void ChiudiEtichette();
     // "...": the product search panel and its grid at the bottom of the window.
     void ApriRicerca();
+    // The labels other windows handed over (widgets/EtichetteInAttesa.h), one for each code,
+    // into the next free cells; the codes that cannot be placed are told.
+    void prendiEtichetteInAttesa();
 
     FoglioEtichette* foglio() const { return foglio_; }
     PannelliEtichetta* pannelli() const { return pannelli_; }
@@ -102,4 +105,6 @@ private:
     // Painted over a column's surface for an empty cell.
     QImage bianca_;
     bool stampaInCorso_ = false;
+    // Printed, and not changed since.
+    bool stampato_ = false;
 };

@@ -61,6 +61,16 @@ ImpostazioniEtichette ImpostazioniEtichette::leggi() {
     return daTesti(LeggiTesto);
 }
 
+int leggiPrimaLibera() {
+    const auto v = numeroImpostazione(LeggiTesto(NomeImpostazione::primaEtichettaLibera()));
+    if (!v || *v != std::floor(*v) || *v < 1 || *v > 44) return 1;
+    return static_cast<int>(*v);
+}
+
+void scriviPrimaLibera(int cella) {
+    ScriviTesto(NomeImpostazione::primaEtichettaLibera(), QString::number(cella));
+}
+
 QString testoNumero(double valore) {
     QLocale l;
     l.setNumberOptions(QLocale::OmitGroupSeparator);

@@ -53,7 +53,15 @@ inline QString carattereSize() {
 inline QString valoreIncremento() {
     return QStringLiteral("ValoreIncremento");
 }
+inline QString primaEtichettaLibera() {
+    return QStringLiteral("PrimaEtichettaLibera");
+}
 }  // namespace NomeImpostazione
+
+// The first free cell of the paper sheet in the printer, 1 to 44 (1 when unset or not a
+// cell): where labels handed over to the sheet begin.
+int leggiPrimaLibera();
+void scriviPrimaLibera(int cella);
 
 // A stored number: in the user's locale, or with a point; never with thousands separators.
 // nullopt when the text is not a number.

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -34,6 +35,7 @@
 #include "support/DatiProva.h"
 #include "support/Fixture.h"
 #include "support/OspiteFinto.h"
+#include "widgets/EtichetteInAttesa.h"
 
 namespace {
 
@@ -304,7 +306,7 @@ private slots:
              {NomeImpostazione::margineSuperiore(), NomeImpostazione::margineSinistro(),
               NomeImpostazione::larghezzaEtichetta(), NomeImpostazione::altezzaEtichetta(),
               NomeImpostazione::carattereNome(), NomeImpostazione::carattereSize(),
-              NomeImpostazione::valoreIncremento()})
+              NomeImpostazione::valoreIncremento(), NomeImpostazione::primaEtichettaLibera()})
             ScriviTesto(n, QString());
     }
     void cleanup() {
@@ -783,6 +785,130 @@ private slots:
         w->foglio()->impostaCella(0, 10, FoglioEtichette::vuota());
         stampa(w.get(), QStringLiteral("dentro.pdf"));
         QCOMPARE(d.asked().last().kind, ScriptedInteraction::Kind::Printer);
+    }
+
+    // Codes handed over by another window: the sheet opens (once) and takes one label a code
+    // into its next free cells; a product no longer in the file and a code too long for the
+    // label are told, and leave no cell behind.
+    void etichetteConsegnate() {
+        OspiteFinto host;
+        registraComandiEtichette(host.registro(), host);
+        const qint64 a = prodotto(QStringLiteral("Stivale"), 1250);
+        const qint64 b = prodotto(QStringLiteral("Sandalo"), QVariant());
+        const qint64 tolto = prodotto(QStringLiteral("Tolto"), 900);
+        c->esegui(QStringLiteral("DELETE FROM Prodotti WHERE codice = ?"), {tolto});
+        auto& d = Fixture::dialoghi();
+        d.answerMessage(MsgResult::Ok);
+        consegnaEtichette({a, a, tolto, b, 123456, tolto});
+        QCOMPARE(host.figlie(), QStringList{QStringLiteral("Etichette")});
+        auto* w = trova<Etichette>(&host.cornice(), "Etichette");
+        QCOMPARE(d.asked().last().icon, MsgIcon::Exclamation);
+        QCOMPARE(d.lastText().split(QStringLiteral("\r\n")),
+                 QStringList({QStringLiteral("Le etichette dei seguenti codici non sono state "
+                                             "messe nel foglio perché il prodotto non è più in "
+                                             "archivio: 00003"),
+                              QStringLiteral("Le etichette dei seguenti codici non sono state "
+                                             "messe nel foglio perché l'etichetta porta codici "
+                                             "di cinque cifre al massimo: 123456")}));
+        FoglioEtichette* f = w->foglio();
+        QCOMPARE(QStringList({f->cella(0, 0), f->cella(1, 0), f->cella(2, 0), f->cella(3, 0)}),
+                 QStringList({QStringLiteral("0000112,50"), QStringLiteral("0000112,50"),
+                              QStringLiteral("00002"), QStringLiteral("------")}));
+        QCOMPARE(f->fogli(), 1);
+        QCOMPARE(f->numeroFoglio()->text(), QStringLiteral("Foglio 1 di 1"));
+        QVERIFY(!f->successivo()->isEnabled());
+
+        // Into the open window, after its last label: a cell left empty before it stays so.
+        f->impostaCella(0, 0, FoglioEtichette::vuota());
+        consegnaEtichette({b});
+        QCOMPARE(host.figlie(), QStringList{QStringLiteral("Etichette")});
+        QCOMPARE(f->cella(3, 0), QStringLiteral("00002"));
+        QCOMPARE(f->cella(0, 0), FoglioEtichette::vuota());
+        QVERIFY(ritiraEtichette().isEmpty());
+    }
+
+    // A half-used paper sheet: the labels start at its first free cell, run on to a second
+    // sheet, and both print, one page each, every label decoding where it belongs; the first
+    // free cell moves on after the last label printed, and a further hand-over asks before
+    // it puts the printed labels aside.
+    void piuFogli() {
+        auto w = finestra();
+        FoglioEtichette* f = w->foglio();
+        QSpinBox* libera = f->casellaPrimaLibera();
+        QCOMPARE(libera->value(), 1);
+        libera->setValue(41);
+        QCOMPARE(LeggiTesto(NomeImpostazione::primaEtichettaLibera()), QStringLiteral("41"));
+        QCOMPARE(f->colonna(3)->item(9)->toolTip(),
+                 QStringLiteral("Etichetta già usata sul foglio"));
+        QVERIFY(f->colonna(0)->item(10)->toolTip().isEmpty());
+
+        QList<qint64> codici;
+        for (int n = 0; n < 10; ++n)
+            codici << prodotto(QStringLiteral("Pezzo %1").arg(n), 2000 + n * 100);
+        consegnaEtichette(codici);  // no host: they wait for the window
+        w->prendiEtichetteInAttesa();
+        QCOMPARE(f->fogli(), 2);
+        QCOMPARE(f->corrente(), 0);
+        QCOMPARE(f->numeroFoglio()->text(), QStringLiteral("Foglio 1 di 2"));
+        QVERIFY(f->numeroFoglio()->font().bold());
+        QVERIFY(f->successivo()->isEnabled() && !f->precedente()->isEnabled());
+        QCOMPARE(f->cella(0, 9), FoglioEtichette::vuota());
+        QCOMPARE(f->cella(0, 10), QStringLiteral("0000120,00"));
+        f->successivo()->click();
+        QCOMPARE(f->numeroFoglio()->text(), QStringLiteral("Foglio 2 di 2"));
+        QCOMPARE(f->cella(1, 1), QStringLiteral("0001029,00"));
+        QCOMPARE(f->cella(2, 1), FoglioEtichette::vuota());
+        // The used look is the first sheet's only.
+        QVERIFY(f->colonna(0)->item(5)->toolTip().isEmpty());
+
+        const QList<QImage> p = pagine(stampa(w.get(), QStringLiteral("due.pdf")), 300);
+        QCOMPARE(p.size(), 2);
+        const auto testo = [](qint64 k) {
+            return QStringLiteral("%1").arg(k, 5, 10, QLatin1Char('0'));
+        };
+        for (int n = 0; n < 10; ++n) {
+            const int cella = n < 4 ? 40 + n : n - 4;
+            leggi(p[n < 4 ? 0 : 1], 300, QPoint(cella % 4, cella / 4), testo(codici[n]), 1200);
+        }
+        QCOMPARE(cercaEtichetta(p[0], 300, kSinistra, kSopra).x, -1.0);
+        QCOMPARE(f->corrente(), 1);  // the sheet shown before printing
+        QCOMPARE(libera->value(), 7);
+        QCOMPARE(LeggiTesto(NomeImpostazione::primaEtichettaLibera()), QStringLiteral("7"));
+
+        auto& d = Fixture::dialoghi();
+        d.answerMessage(MsgResult::No);
+        consegnaEtichette({codici[0]});
+        w->prendiEtichetteInAttesa();
+        QCOMPARE(d.asked().last().icon, MsgIcon::Question);
+        QCOMPARE(d.lastText(), QStringLiteral("Le etichette del foglio sono già state "
+                                              "stampate.\r\nToglierle dal foglio prima di "
+                                              "aggiungere le nuove?"));
+        QCOMPARE(f->cella(2, 1), QStringLiteral("0000120,00"));  // kept, and after them
+        QCOMPARE(f->fogli(), 2);
+
+        stampa(w.get(), QStringLiteral("ancora.pdf"));
+        QCOMPARE(libera->value(), 8);
+        d.answerMessage(MsgResult::Yes);
+        consegnaEtichette({codici[1], codici[2]});
+        w->prendiEtichetteInAttesa();
+        QCOMPARE(f->fogli(), 1);
+        QCOMPARE(f->cella(3, 1), QStringLiteral("0000221,00"));
+        QCOMPARE(f->cella(0, 2), QStringLiteral("0000322,00"));
+        int piene = 0;
+        for (int n = 0; n < FoglioEtichette::kCelle; ++n)
+            piene += f->cellaDi(0, n) != FoglioEtichette::vuota();
+        QCOMPARE(piene, 2);
+
+        // A full last sheet: the next paper starts at its first cell.
+        QList<qint64> pieno;
+        for (int n = 0; n < 35 + 44; ++n) pieno << codici[n % 10];
+        consegnaEtichette(pieno);
+        w->prendiEtichetteInAttesa();
+        QCOMPARE(f->fogli(), 2);
+        QCOMPARE(f->cellaDi(0, 43).left(5), testo(codici[4]));
+        QCOMPARE(f->cellaDi(1, 43).left(5), testo(codici[8]));
+        stampa(w.get(), QStringLiteral("pieno.pdf"));
+        QCOMPARE(LeggiTesto(NomeImpostazione::primaEtichettaLibera()), QStringLiteral("1"));
     }
 
     // The label pitch from the settings moves the printed labels; the font changes the next
