@@ -2,12 +2,13 @@
 // and nothing of the program's own. A frameless dialog of the splash's size with a 32-pixel
 // icon and the splash's two lines of bold Arial (18 and 9.75 points), closed as soon as it
 // shows (as the benchmark closes the program's splash); then a main window as large as the
-// screen with the program's three menus and their entries, its toolbar's nine text buttons
-// (none with --senza-barra), an MDI area and the status bar's three texts. Ends once the
-// window is painted, with the figures of misura::fineAvvio().
+// screen with the program's three menus and their entries, its toolbar's nine text buttons in a
+// row above an MDI area (no buttons with --senza-barra) and the status bar's three texts. Ends once
+// the window is painted, with the figures of misura::fineAvvio().
 #include <QApplication>
 #include <QDate>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -18,7 +19,7 @@
 #include <QStyle>
 #include <QTime>
 #include <QTimer>
-#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "Misura.h"
@@ -84,20 +85,46 @@ int main(int argc, char* argv[]) {
     menu(w, QStringLiteral("Aiuto"),
          {"Documentazione in Linea", "Supporto Prodotto", "", "Informazioni sul Prodotto",
           "Informazioni sulla Versione"});
+    // Above the MDI area, the toolbar's nine commands: text-only tool buttons in a row of
+    // their own, as the program's.
+    auto* centro = new QWidget(&w);
+    auto* pila = new QVBoxLayout(centro);
+    pila->setContentsMargins(0, 0, 0, 0);
+    pila->setSpacing(0);
     if (!QCoreApplication::arguments().contains(QStringLiteral("--senza-barra"))) {
-        // The toolbar's nine commands, text only, as the program's.
-        QToolBar* barra = w.addToolBar(QStringLiteral("Comandi"));
-        barra->setMovable(false);
-        barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        // As many to a row as the screen's width holds, then the next row.
+        auto* barra = new QWidget(centro);
+        auto* righe = new QVBoxLayout(barra);
+        const int larghezza = QGuiApplication::primaryScreen()->geometry().width() -
+                              righe->contentsMargins().left() - righe->contentsMargins().right();
+        QHBoxLayout* riga = nullptr;
+        int occupata = 0;
         for (const char* voce :
              {"Carico/Reso", "Scarico", "Stampa Etichette", "Inventario",
               "Visualizza Operazioni di Carico/Scarico", "Password", "Visualizza Storico Vendite",
-              "Visualizza Acquista Campionario", "Gestione Scadenze"})
-            barra->addAction(QString::fromLatin1(voce));
+              "Visualizza Acquista Campionario", "Gestione Scadenze"}) {
+            auto* b = new QToolButton(barra);
+            b->setText(QString::fromLatin1(voce));
+            b->setAutoRaise(true);
+            b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            b->setFocusPolicy(Qt::NoFocus);
+            const int larga = b->sizeHint().width() + righe->spacing();
+            if (!riga || occupata + larga > larghezza) {
+                if (riga) riga->addStretch(1);
+                riga = new QHBoxLayout;
+                righe->addLayout(riga);
+                occupata = 0;
+            }
+            riga->addWidget(b);
+            occupata += larga;
+        }
+        riga->addStretch(1);
+        pila->addWidget(barra);
     }
-    auto* area = new QMdiArea(&w);
+    auto* area = new QMdiArea(centro);
     area->setBackground(Qt::white);
-    w.setCentralWidget(area);
+    pila->addWidget(area, 1);
+    w.setCentralWidget(centro);
     w.statusBar()->addWidget(new QLabel(QStringLiteral("Programma di prova"), &w), 1);
     w.statusBar()->addPermanentWidget(
         new QLabel(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), &w));
