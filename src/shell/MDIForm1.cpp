@@ -72,7 +72,10 @@ class AreaSfondo : public QMdiArea {
 public:
     using QMdiArea::QMdiArea;
     void impostaLogo(const QImage& logo, const QSize& campo) {
-        logo_ = logo;
+        // Converted once to the form painting blends from: drawn as read, a palette picture
+        // (the shipped logo is one) is converted again, whole, at every repaint.
+        logo_ = logo.convertToFormat(logo.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                            : QImage::Format_RGB32);
         campo_ = campo;
         viewport()->update();
     }
