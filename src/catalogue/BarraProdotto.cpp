@@ -5,7 +5,6 @@
 #include <QPushButton>
 
 #include "core/Applicazione.h"
-#include "widgets/ArgineMisure.h"
 
 namespace {
 
@@ -60,11 +59,14 @@ BarraProdotto::BarraProdotto(QWidget* parent) : QFrame(parent) {
         l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
         l->setAlignment(Qt::AlignCenter);
     }
+    // The position changes at every move: with a size of its own, a new number repaints the
+    // label alone instead of asking every layout up to the main window to be worked out again.
+    posizione_->setFixedSize(posizione_->sizeHint());
 
     h->addWidget(primo);
     h->addWidget(precedente);
     h->addWidget(new QLabel(QStringLiteral("Prodotto"), this));
-    h->addWidget(new ArgineMisure(posizione_, this));  // it changes at every move
+    h->addWidget(posizione_);
     h->addWidget(new QLabel(QStringLiteral("di"), this));
     h->addWidget(conteggio_);
     h->addWidget(successivo);

@@ -31,7 +31,6 @@
 #include "data/RecordSet.h"
 #include "registry/AAVisIncar.h"
 #include "registry/RicercaCliente.h"
-#include "widgets/ArgineMisure.h"
 #include "widgets/Legame.h"
 #include "widgets/Ospite.h"
 
@@ -72,7 +71,7 @@ Chiavi::Chiavi(QWidget* parent)
     QVBoxLayout* v = FinestraDati::corpo();
     v->addLayout(corpo, 1);
     auto* piede = new QHBoxLayout;
-    piede->addWidget(new ArgineMisure(etichettaRecord_, this));  // it changes at every move
+    piede->addWidget(etichettaRecord_);
     piede->addStretch(1);
     v->addLayout(piede);
 
@@ -85,6 +84,11 @@ Chiavi::Chiavi(QWidget* parent)
     connect(prodotti_.get(), &RecordSet::spostato, this, [this] {
         etichettaRecord_->setText(QStringLiteral("Record: ") +
                                   QString::number(prodotti_->posizione() + 1));
+        // A size of its own, renewed only when the number's width changes: a new number as
+        // wide as the last repaints the label alone instead of asking every layout up to the
+        // main window to be worked out again.
+        if (etichettaRecord_->size() != etichettaRecord_->sizeHint())
+            etichettaRecord_->setFixedSize(etichettaRecord_->sizeHint());
     });
 
     apriProdotti(*prodotti_);

@@ -18,7 +18,6 @@
 #include "core/Interaction.h"
 #include "data/Foto.h"
 #include "data/RecordSet.h"
-#include "widgets/ArgineMisure.h"
 #include "widgets/Legame.h"
 
 namespace {
@@ -69,7 +68,7 @@ FotoProdotto::FotoProdotto(const Connessione& foto, QWidget* parent)
     connect(cancella_, &QToolButton::clicked, this, &FotoProdotto::CancellaImmagine);
 
     auto* v = new QVBoxLayout(this);
-    v->addWidget(new ArgineMisure(vista_, this), 1);  // a new picture at every move
+    v->addWidget(vista_, 1);
     auto* h = new QHBoxLayout;
     h->addStretch(1);
     h->addWidget(apri_);

@@ -11,7 +11,6 @@
 #include "data/Istantanea.h"
 #include "data/Movimenti.h"
 #include "widgets/DelegatoTesto.h"
-#include "widgets/TabellaGriglia.h"
 
 namespace {
 
@@ -42,7 +41,7 @@ QTableView* GriglieCaricoScarico::griglia(const QString& titolo, const QString& 
                                           ModelloGriglia*& modello) {
     auto* box = new QGroupBox(titolo, this);
     auto* v = new QVBoxLayout(box);
-    auto* vista = new TabellaGriglia(box);
+    auto* vista = new QTableView(box);
     vista->setObjectName(oggetto);
     vista->setAccessibleName(titolo);
     vista->setEditTriggers(QAbstractItemView::NoEditTriggers);

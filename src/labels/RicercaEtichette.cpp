@@ -17,7 +17,6 @@
 #include "data/ModelloFinestra.h"
 #include "data/Prodotti.h"
 #include "widgets/Allineamento.h"
-#include "widgets/TabellaGriglia.h"
 
 namespace {
 
@@ -72,7 +71,7 @@ RicercaEtichette::RicercaEtichette(const Connessione& archivio, QWidget* parent)
     connect(chiudi_, &QToolButton::clicked, this, &QWidget::hide);
 
     modello_ = std::make_unique<ModelloFinestra>(archivio);
-    griglia_ = new TabellaGriglia(this);
+    griglia_ = new QTableView(this);
     griglia_->setObjectName(QStringLiteral("GrigliaProdotti"));
     griglia_->setAccessibleName(QStringLiteral("Prodotti trovati"));
     griglia_->setSelectionBehavior(QAbstractItemView::SelectRows);

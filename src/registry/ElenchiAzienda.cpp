@@ -16,7 +16,6 @@
 #include "core/Interaction.h"
 #include "data/Azienda.h"
 #include "data/ModelloElenco.h"
-#include "widgets/TabellaGriglia.h"
 
 namespace {
 
@@ -63,7 +62,7 @@ ElenchiAzienda::ElenchiAzienda(const Connessione& archivio, QWidget* parent) : Q
         });
 
         auto* didascalia = new QLabel(caption, this);
-        auto* griglia = new TabellaGriglia(this);
+        auto* griglia = new QTableView(this);
         griglia->setObjectName(QString::fromLatin1(d.nome));
         griglia->setAccessibleName(caption);
         griglia->setModel(modello);

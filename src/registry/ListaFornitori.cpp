@@ -8,7 +8,6 @@
 #include "data/Fornitori.h"
 #include "data/ModelloFinestra.h"
 #include "data/RecordSet.h"
-#include "widgets/TabellaGriglia.h"
 
 ListaFornitori::ListaFornitori(const Connessione& archivio, RecordSet& fornitori, QWidget* parent)
     : QFrame(parent), fornitori_(fornitori) {
@@ -21,7 +20,7 @@ ListaFornitori::ListaFornitori(const Connessione& archivio, RecordSet& fornitori
     QFont f = caption->font();
     f.setBold(true);
     caption->setFont(f);
-    griglia_ = new TabellaGriglia(this);
+    griglia_ = new QTableView(this);
     griglia_->setObjectName(QStringLiteral("GrigliaFornitori"));
     griglia_->setAccessibleName(QStringLiteral("Clienti/Fornitori"));
     griglia_->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -21,7 +21,6 @@
 #include "data/ModelloFinestra.h"
 #include "data/Riepilogo.h"
 #include "reports/MotoreReport.h"
-#include "widgets/TabellaGriglia.h"
 
 namespace {
 
@@ -62,7 +61,7 @@ Riepilogo::Riepilogo(QWidget* parent)
         auto* riquadro = new QGroupBox(titolo, this);
         riquadro->setObjectName(nome + QStringLiteral("Riquadro"));
         modello = new ModelloFinestra(*archivio_, this);
-        auto* g = new TabellaGriglia(riquadro);
+        auto* g = new QTableView(riquadro);
         g->setObjectName(nome);
         g->setAccessibleName(titolo);
         g->setModel(modello);

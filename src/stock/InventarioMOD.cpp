@@ -20,7 +20,6 @@
 #include "data/Campionario.h"
 #include "data/Istantanea.h"
 #include "widgets/Allineamento.h"
-#include "widgets/TabellaGriglia.h"
 
 namespace {
 
@@ -34,7 +33,7 @@ QLabel* titolo(const QString& testo, QWidget* parent) {
 
 QTableView* griglia(const QString& nome, const QString& caption, ModelloGriglia* modello,
                     QWidget* parent) {
-    auto* g = new TabellaGriglia(parent);
+    auto* g = new QTableView(parent);
     g->setObjectName(nome);
     g->setAccessibleName(caption);
     g->setModel(modello);

@@ -13,7 +13,6 @@
 #include "data/Movimenti.h"
 #include "widgets/Allineamento.h"
 #include "widgets/DelegatoTesto.h"
-#include "widgets/TabellaGriglia.h"
 
 namespace {
 // Columns by the fields' stored order.
@@ -35,7 +34,7 @@ InventarioVIS::InventarioVIS(QWidget* parent)
         messaggio(testo, MsgIcon::Exclamation, MsgButtons::Ok, this);
     });
 
-    griglia_ = new TabellaGriglia(this);
+    griglia_ = new QTableView(this);
     griglia_->setObjectName(QStringLiteral("Griglia"));
     griglia_->setAccessibleName(QStringLiteral("Operazioni di Carico/Scarico"));
     // Every row the same height, set before the model arrives: the header then never sizes

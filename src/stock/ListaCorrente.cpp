@@ -9,13 +9,11 @@
 #include <algorithm>
 
 #include "core/Formato.h"
-#include "widgets/BarraScorrimento.h"
-#include "widgets/ColonnaInCima.h"
 #include "widgets/DelegatoTesto.h"
 
 namespace {
-ColonnaInCima* nuovaColonna(const QString& nome, const QString& titolo, QWidget* parent) {
-    auto* t = new ColonnaInCima(parent);
+QTableWidget* nuovaColonna(const QString& nome, const QString& titolo, QWidget* parent) {
+    auto* t = new QTableWidget(0, 1, parent);
     t->setObjectName(nome);
     t->setAccessibleName(titolo);
     t->horizontalHeader()->hide();
@@ -32,6 +30,7 @@ ColonnaInCima* nuovaColonna(const QString& nome, const QString& titolo, QWidget*
     t->setTextElideMode(Qt::ElideRight);
     t->setItemDelegate(new DelegatoTesto(t));
     // Every line is one line of text, as high as the first (measured when it comes).
+    t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     t->verticalHeader()->setMinimumSectionSize(1);
     return t;
 }
@@ -50,14 +49,12 @@ ListaCorrente::ListaCorrente(QWidget* parent) : QWidget(parent) {
 
     // Two one-column tables without headers or grid, which look like lists: a table's rows
     // all take the height its row header gives them, so a new line on top costs the same on the
-    // thousandth sale as on the first, where a list view lays out all its lines again; and the
-    // lines already on screen move down as a picture, only the new one drawn.
-    descrizioni_ = nuovaColonna(QStringLiteral("ListaDescrizioni"), QStringLiteral("Descrizioni"), this);
+    // thousandth sale as on the first, where a list view lays out all its lines again.
+    descrizioni_ =
+        nuovaColonna(QStringLiteral("ListaDescrizioni"), QStringLiteral("Descrizioni"), this);
     importi_ = nuovaColonna(QStringLiteral("ListaImporti"), QStringLiteral("Importi"), this);
     importi_->setMaximumWidth(110);
-    importi_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The descriptions' bar is the one shown, and a sale changes its range.
-    descrizioni_->setVerticalScrollBar(new BarraScorrimento(Qt::Vertical, descrizioni_));
+    importi_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the descriptions' is shown
     // A line selected in one list is the same line in the other, and they scroll together.
     connect(descrizioni_, &QTableWidget::currentCellChanged, importi_,
             [this](int riga) { importi_->setCurrentCell(riga, 0); });
@@ -107,12 +104,13 @@ void ListaCorrente::aggiungi(const QString& descrizione, Denaro importo) {
     voce->setToolTip(descrizione);  // shortened when it does not fit
     auto* riga = new QTableWidgetItem(Formato::euro(importo));
     riga->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    descrizioni_->aggiungiInCima(voce);
-    importi_->aggiungiInCima(riga);
+    for (QTableWidget* t : {descrizioni_, importi_}) t->insertRow(0);
+    descrizioni_->setItem(0, 0, voce);
+    importi_->setItem(0, 0, riga);
     if (!altezzaFissata_) {
         const auto misura = [](const QAbstractItemView* v) { return v->sizeHintForRow(0); };
         const int altezza = std::max(misura(descrizioni_), misura(importi_));
-        for (ColonnaInCima* t : {descrizioni_, importi_}) {
+        for (QTableWidget* t : {descrizioni_, importi_}) {
             t->verticalHeader()->setDefaultSectionSize(altezza);
             t->verticalHeader()->resizeSection(0, altezza);
         }

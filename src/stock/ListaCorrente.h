@@ -6,7 +6,7 @@
 
 class QLabel;
 class QPushButton;
-class ColonnaInCima;
+class QTableWidget;
 
 // The running list of the goods-in and goods-out window, like a till roll: what was recorded
 // since the window opened, newest line on top, with its total.
@@ -33,8 +33,8 @@ signals:
     void azzerata();
 
 private:
-    ColonnaInCima* descrizioni_ = nullptr;
-    ColonnaInCima* importi_ = nullptr;
+    QTableWidget* descrizioni_ = nullptr;
+    QTableWidget* importi_ = nullptr;
     QLabel* totaleLabel_ = nullptr;
     QPushButton* azzeraButton_ = nullptr;
     Denaro totale_;

@@ -62,8 +62,6 @@ private slots:
         const QImage atteso = g.disegno(&normale);
         QCOMPARE(g.disegno(&veloce), atteso);
         QCOMPARE(g.disegno(&veloce), atteso);  // from the texts it kept
-        QCOMPARE(g.disegno(&veloce), atteso);  // from the pictures of the cells
-        QCOMPARE(g.disegno(&veloce), atteso);
 
         QFont grande = g.vista.font();
         grande.setPointSize(grande.pointSize() + 5);
@@ -80,7 +78,7 @@ private slots:
         const QImage spenta = g.disegno(&normale);
         for (int volta = 0; volta < 4; ++volta) QCOMPARE(g.disegno(&veloce), spenta);
 
-        // Another background under the cells: the pictures taken on white are not reused.
+        // Another background under the cells.
         g.vista.setEnabled(true);
         QPalette tavolozza = g.vista.palette();
         tavolozza.setColor(QPalette::Base, QColor(0xff, 0xf4, 0xd0));
