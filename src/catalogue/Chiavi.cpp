@@ -84,9 +84,9 @@ Chiavi::Chiavi(QWidget* parent)
     connect(prodotti_.get(), &RecordSet::spostato, this, [this] {
         etichettaRecord_->setText(QStringLiteral("Record: ") +
                                   QString::number(prodotti_->posizione() + 1));
-        // A size of its own, renewed only when the number's width changes: a new number as
-        // wide as the last repaints the label alone instead of asking every layout up to the
-        // main window to be worked out again.
+        // A size of its own, as wide as the widest number shown so far (the last record's, at
+        // the first activation): a new number repaints the label alone instead of asking every
+        // layout up to the main window to be worked out again.
         if (etichettaRecord_->size() != etichettaRecord_->sizeHint())
             etichettaRecord_->setFixedSize(etichettaRecord_->sizeHint());
     });
