@@ -90,7 +90,8 @@ QLineEdit* Configurazione::cartella(QWidget* padre, const char* nome, const QStr
     carattere.setPointSize(12);
     carattere.setBold(true);
     c->setFont(carattere);
-    c->setStyleSheet(QStringLiteral("QLineEdit[readOnly=\"true\"] { background-color: #c0c0c0; }"));
+    c->setStyleSheet(QStringLiteral(
+        "QLineEdit[readOnly=\"true\"] { background-color: #c0c0c0; color: black; }"));
     return c;
 }
 

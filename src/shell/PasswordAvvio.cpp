@@ -47,8 +47,8 @@ PasswordAvvio::PasswordAvvio(QWidget* parent)
     Text1_->setAccessibleName(QStringLiteral("Password"));
     Text1_->setEchoMode(QLineEdit::Password);
     Text1_->setAlignment(Qt::AlignCenter);
-    Text1_->setStyleSheet(
-        QStringLiteral("background-color: #ffffc0; lineedit-password-character: 42;"));
+    Text1_->setStyleSheet(QStringLiteral(
+        "background-color: #ffffc0; color: black; lineedit-password-character: 42;"));
 
     OK_ = new QPushButton(QStringLiteral("OK"), this);
     OK_->setObjectName(QStringLiteral("OK"));

@@ -131,7 +131,8 @@ void PannelliProdotto::mostraPezzi(qint64 pezzi) {
 }
 
 void PannelliProdotto::mostraFoto(const QByteArray& foto) {
-    const QPixmap img = immagineDaMostrare(foto, foto_->size());
+    const QPixmap img =
+        immagineDaMostrare(foto, foto_->contentsRect().size(), foto_->devicePixelRatioF());
     const QPixmap ora = foto_->pixmap();
     if (img.isNull() != ora.isNull() || img.cacheKey() != ora.cacheKey()) foto_->setPixmap(img);
 }

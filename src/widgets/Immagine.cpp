@@ -10,39 +10,45 @@ namespace {
 struct Decodificata {
     QByteArray dati;
     QSize vista;
+    qreal rapporto;
     QPixmap immagine;
 };
 
 // A handful of small pictures: a few megabytes at most.
 constexpr std::size_t kQuante = 16;
 
-QPixmap decodifica(const QByteArray& dati, QSize vista) {
+QPixmap decodifica(const QByteArray& dati, QSize vista, qreal rapporto) {
     QByteArray copia = dati;
     QBuffer buffer(&copia);
     QImageReader lettore(&buffer);
     const QSize originale = lettore.size();
-    if (vista.width() > 1 && vista.height() > 1 && originale.isValid() &&
-        originale.width() > vista.width() && originale.height() > vista.height())
-        lettore.setScaledSize(vista);
-    return QPixmap::fromImage(lettore.read());
+    const QSize pixel = (QSizeF(vista) * rapporto).toSize();
+    const bool ridotta = pixel.width() > 1 && pixel.height() > 1 && originale.isValid() &&
+                         originale.width() > pixel.width() && originale.height() > pixel.height();
+    if (ridotta) lettore.setScaledSize(pixel);
+    QPixmap immagine = QPixmap::fromImage(lettore.read());
+    if (ridotta) immagine.setDevicePixelRatio(rapporto);
+    return immagine;
 }
 
 }  // namespace
 
-QPixmap immagineDaMostrare(const QByteArray& dati, QSize vista) {
+QPixmap immagineDaMostrare(const QByteArray& dati, QSize vista, qreal rapporto) {
     if (dati.isEmpty()) return {};
     // Most recent first.
     static std::vector<Decodificata> recenti;
     for (auto it = recenti.begin(); it != recenti.end(); ++it) {
-        if (it->vista != vista || it->dati.size() != dati.size() || it->dati != dati) continue;
+        if (it->vista != vista || it->rapporto != rapporto || it->dati.size() != dati.size() ||
+            it->dati != dati)
+            continue;
         Decodificata trovata = std::move(*it);
         recenti.erase(it);
         recenti.insert(recenti.begin(), std::move(trovata));
         return recenti.front().immagine;
     }
-    QPixmap immagine = decodifica(dati, vista);
+    QPixmap immagine = decodifica(dati, vista, rapporto);
     if (immagine.isNull()) return immagine;
-    recenti.insert(recenti.begin(), Decodificata{dati, vista, immagine});
+    recenti.insert(recenti.begin(), Decodificata{dati, vista, rapporto, immagine});
     if (recenti.size() > kQuante) recenti.pop_back();
     return immagine;
 }

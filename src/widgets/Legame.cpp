@@ -91,7 +91,9 @@ void Legame::mostra() {
             if (toccato(t->document()) || t->toPlainText() != testo) t->setPlainText(testo);
         } else if (auto* l = qobject_cast<QLabel*>(v.widget)) {
             const QPixmap img =
-                presente ? immagineDaMostrare(rs_->binario(v.campo), l->size()) : QPixmap();
+                presente ? immagineDaMostrare(rs_->binario(v.campo), l->contentsRect().size(),
+                                              l->devicePixelRatioF())
+                         : QPixmap();
             const QPixmap ora = l->pixmap();
             if (img.isNull() != ora.isNull() || img.cacheKey() != ora.cacheKey()) l->setPixmap(img);
         }

@@ -132,6 +132,7 @@ private slots:
         QVERIFY(sub);
         QVERIFY(sub->isMaximized());
         QVERIFY(!(sub->windowFlags() & Qt::WindowCloseButtonHint));
+        VERIFICA_LEGGIBILI(scheda);
         // First activation: commands off, count exact, first product shown.
         QTRY_VERIFY(GiaAttivato);
         QVERIFY(!ospite->comandiAttivi());

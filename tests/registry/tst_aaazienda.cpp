@@ -117,6 +117,7 @@ private slots:
             QVERIFY2(box->isReadOnly(), nome);
             QCOMPARE(box->palette().color(QPalette::Base), QColor(0xE0, 0xE0, 0xE0));
         }
+        VERIFICA_LEGGIBILI(w.get());
         QVERIFY(w->protetto());
         for (const char* nome : {"ElencoCategorie", "ElencoDestinazioni", "ElencoMarchi",
                                  "ElencoColori", "ElencoScadenze", "ElencoTaglie"})

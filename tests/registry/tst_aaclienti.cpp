@@ -120,6 +120,7 @@ private slots:
             QVERIFY2(box->isReadOnly(), nome);
             QCOMPARE(box->palette().color(QPalette::Base), QColor(0xE0, 0xE0, 0xE0));
         }
+        VERIFICA_LEGGIBILI(w.get());
         QVERIFY(!trova<QLineEdit>(w.get(), "Sconto")->isVisible());
         for (const char* nome : {"ID_Aggiungi", "ID_Elimina", "ID_Ricerca", "ID_Uscita", "ID_Lista",
                                  "ID_Protezione", "ID_Sprotezione"})

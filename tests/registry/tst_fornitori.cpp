@@ -256,6 +256,7 @@ private slots:
             QVERIFY(e->isReadOnly());
             QCOMPARE(e->palette().color(QPalette::Base), QColor(0xE0, 0xE0, 0xE0));
         }
+        VERIFICA_LEGGIBILI(&scheda);
         QCOMPARE(trova<QLineEdit>(&scheda, "IVAFiscale")->accessibleName(),
                  QStringLiteral("P.IVA o C.F. "));
         // "...." does nothing here; "Uscita" closes.

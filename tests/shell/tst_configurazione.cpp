@@ -71,6 +71,7 @@ private slots:
         CreaChiave(chiaveImpostazioni());
         Configurazione w;
         QCOMPARE(w.windowTitle(), QStringLiteral("Configurazione programma..."));
+        VERIFICA_LEGGIBILI(&w);
         QVERIFY(!(w.windowFlags() & Qt::WindowCloseButtonHint));
         QVERIFY(!(w.windowFlags() & Qt::WindowMinMaxButtonsHint));
         const QList<QAction*> menu =

@@ -103,25 +103,20 @@ private slots:
         QVERIFY(!img.isNull());
         QCOMPARE(img.pixelColor(0, 0), QColor(Qt::white));
         // The logo, over white, centred on the screen's field from the area's corner; white
-        // everywhere else.
-        QRect zonaLogo;
-        QImage atteso;
+        // everywhere else: as the logo drawn on white at that place, at the screen's scale.
+        QImage atteso(img.size(), QImage::Format_RGB32);
+        atteso.setDevicePixelRatio(img.devicePixelRatio());
+        atteso.fill(Qt::white);
         if (logo == "png" || logo == "alfa") {
             const QImage originale(file, "PNG");
             const QSize schermo = QGuiApplication::primaryScreen()->geometry().size();
-            zonaLogo = QRect(QPoint((schermo.width() - originale.width()) / 2,
-                                    (schermo.height() - originale.height()) / 2),
-                             originale.size());
-            QVERIFY(img.rect().contains(zonaLogo));
-            atteso = QImage(originale.size(), QImage::Format_RGB32);
-            atteso.fill(Qt::white);
-            QPainter(&atteso).drawImage(0, 0, originale);
-            QCOMPARE(img.copy(zonaLogo), atteso);
+            const QPoint dove((schermo.width() - originale.width()) / 2,
+                              (schermo.height() - originale.height()) / 2);
+            QVERIFY(QRect(QPoint(0, 0), w.area()->viewport()->size())
+                        .intersects(QRect(dove, originale.size())));
+            QPainter(&atteso).drawImage(dove, originale);
         }
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x)
-                if (!zonaLogo.contains(x, y) && img.pixel(x, y) != QColor(Qt::white).rgb())
-                    QFAIL(qPrintable(QStringLiteral("not white at %1,%2").arg(x).arg(y)));
+        QCOMPARE(img, atteso);
     }
 
     void sfondoCompostoDiNuovo() {

@@ -101,6 +101,13 @@ private slots:
         QVERIFY(!Password::corrisponde(QStringLiteral("vecchia"), QStringLiteral("Vecchia")));
     }
 
+    // The typed password stands out on its pale yellow box, under any palette.
+    void casellaLeggibile() {
+        PasswordAvvio finestra;
+        finestra.show();
+        VERIFICA_LEGGIBILI(&finestra);
+    }
+
     // The gate opens only with "OnPassword" = "1" and a stored password.
     void cancelloChiuso_data() {
         QTest::addColumn<QString>("attiva");

@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -5,7 +6,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QAbstractItemView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -123,6 +123,7 @@ private slots:
                  QStringLiteral("...utilizzare il lettore codice a barre! Per immissioni manuali "
                                 "confermare con il tasto Invio!"));
         QCOMPARE(box(w.get(), "Codice")->alignment(), Qt::AlignCenter);
+        VERIFICA_LEGGIBILI(w.get());
         for (const char* nome : {"NPezzi", "Sconto", "Abbuono"}) {
             QCOMPARE(box(w.get(), nome)->maxLength(), 5);
             QCOMPARE(box(w.get(), nome)->toolTip(),
@@ -471,8 +472,8 @@ private slots:
                   {QString(80, QLatin1Char('C')), lungo});
         auto w = finestra(kScarico);
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        const char* nomi[] = {"Prodotto", "Quantita", "Prezzo", "Categoria",
-                              "Colore", "Destinazione", "Taglia", "Marca"};
+        const char* nomi[] = {"Prodotto", "Quantita",     "Prezzo", "Categoria",
+                              "Colore",   "Destinazione", "Taglia", "Marca"};
         QList<QRect> prima;
         for (const char* nome : nomi) prima << trova<QLabel>(w.get(), nome)->geometry();
         const QSize finestraPrima = w->size();

@@ -6,10 +6,13 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
+#include <cmath>
 
 namespace Controlli {
 
@@ -61,6 +64,47 @@ QAction* azione(const QObject* dove, const char* nome) {
 
 QString etichetta(const QObject* dove, const char* nome) {
     return trova<QLabel>(dove, nome)->text();
+}
+
+namespace {
+// The relative luminance of a colour, and the contrast of two (1 to 21).
+double luminanza(const QColor& c) {
+    const auto lineare = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lineare(c.redF()) + 0.7152 * lineare(c.greenF()) + 0.0722 * lineare(c.blueF());
+}
+double contrasto(const QColor& a, const QColor& b) {
+    const double la = luminanza(a), lb = luminanza(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+}  // namespace
+
+QStringList testiIlleggibili(const QWidget* radice) {
+    QStringList illeggibili;
+    for (const QWidget* w : radice->findChildren<QWidget*>()) {
+        // A disabled box is meant to look faint; one hidden on purpose is not seen. Those on
+        // a page not shown yet (another tab) count.
+        if (!w->isEnabled() || (w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->isHidden()))
+            continue;
+        QPalette::ColorRole fondo = QPalette::NoRole, testo = QPalette::NoRole;
+        if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+            qobject_cast<const QTextEdit*>(w)) {
+            fondo = QPalette::Base;
+            testo = QPalette::Text;
+        } else if (qobject_cast<const QLabel*>(w) && w->autoFillBackground()) {
+            fondo = QPalette::Window;
+            testo = QPalette::WindowText;
+        }
+        if (fondo == QPalette::NoRole) continue;
+        const_cast<QWidget*>(w)->ensurePolished();  // a style sheet's colours are in its palette
+        const QColor f = w->palette().color(QPalette::Active, fondo);
+        const QColor t = w->palette().color(QPalette::Active, testo);
+        // Below 3, the level the guidelines ask of large text, a text is hard to read.
+        if (contrasto(f, t) < 3.0)
+            illeggibili << QStringLiteral("%1: %2 on %3").arg(w->objectName(), t.name(), f.name());
+    }
+    return illeggibili;
 }
 
 void suModale(std::function<void(QWidget*)> passi) {

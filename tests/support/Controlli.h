@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QAction;
@@ -38,6 +39,12 @@ QAction* azione(const QObject* dove, const char* nome);
 // The text of the label with this object name.
 QString etichetta(const QObject* dove, const char* nome);
 
+// The enabled text boxes and labels under radice, bar those hidden on purpose, whose text stands on
+// a ground of too little contrast with it (a ground the label fills itself, or the box's): "name:
+// text on ground" for each. Run under a dark palette too, it finds a ground set without its text
+// colour.
+QStringList testiIlleggibili(const QWidget* radice);
+
 // Runs the steps on the next window that opens in a modal loop of its own, once it is on
 // screen, then closes it if the steps left it open, so that a failing step never leaves the
 // test waiting. Call it just before the command that opens the window; the test fails when
@@ -47,3 +54,10 @@ void suModale(std::function<void(QWidget*)> passi);
 void chiudiModaleSeAperta();
 
 }  // namespace Controlli
+
+// Fails with the texts under radice that stand on a ground of too little contrast.
+#define VERIFICA_LEGGIBILI(radice)                                                          \
+    do {                                                                                    \
+        const QStringList illeggibili_ = Controlli::testiIlleggibili(radice);               \
+        QVERIFY2(illeggibili_.isEmpty(), qPrintable(illeggibili_.join(QLatin1Char('\n')))); \
+    } while (false)

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QPalette>
 #include <QTemporaryDir>
 
 #include "core/Applicazione.h"
@@ -35,7 +36,37 @@ void preparaProcesso() {
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
 }
 
+namespace {
+// A dark palette such as a desktop theme gives: light texts on dark grounds.
+QPalette tavolozzaScura() {
+    const QColor fondo(0x35, 0x35, 0x35), base(0x24, 0x24, 0x24), testo(0xee, 0xee, 0xee),
+        spento(0x80, 0x80, 0x80);
+    QPalette p(fondo);
+    p.setColor(QPalette::Window, fondo);
+    p.setColor(QPalette::WindowText, testo);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, QColor(0x2e, 0x2e, 0x2e));
+    p.setColor(QPalette::ToolTipBase, fondo);
+    p.setColor(QPalette::ToolTipText, testo);
+    p.setColor(QPalette::PlaceholderText, spento);
+    p.setColor(QPalette::Text, testo);
+    p.setColor(QPalette::Button, fondo);
+    p.setColor(QPalette::ButtonText, testo);
+    p.setColor(QPalette::BrightText, QColor(0xff, 0x55, 0x55));
+    p.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Link, QColor(0x5c, 0xa8, 0xff));
+    for (const QPalette::ColorRole ruolo :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, ruolo, spento);
+    return p;
+}
+}  // namespace
+
 void preparaApplicazione() {
+    // The window suites run again with CALZORIA_TAVOLOZZA=scura, as under a dark desktop theme.
+    if (qEnvironmentVariable("CALZORIA_TAVOLOZZA") == QLatin1String("scura"))
+        QApplication::setPalette(tavolozzaScura());
     QApplication::setOrganizationName(QStringLiteral("Quintavo"));
     QApplication::setApplicationName(titoloApplicazione());
     caricaRisorse();

@@ -80,6 +80,7 @@ private slots:
         Scadenze finestra;
         QVERIFY(finestra.carica());
         QCOMPARE(finestra.righe(), attese);
+        VERIFICA_LEGGIBILI(&finestra);
         QCOMPARE(finestra.windowTitle(),
                  QStringLiteral("Scadenze imminenti - Data odierna: 15/12/2026"));
     }
