@@ -1,13 +1,12 @@
 #include "labels/PannelliEtichetta.h"
 
-#include <QBuffer>
 #include <QGridLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 
 #include "core/Formato.h"
 #include "data/Prodotti.h"
+#include "widgets/Immagine.h"
 
 namespace {
 struct Voce {
@@ -102,19 +101,10 @@ void PannelliEtichetta::mostra(const DatiProdotto& d) {
 }
 
 void PannelliEtichetta::mostraFoto(const QByteArray& foto) {
-    // Decoded straight at the frame's size when larger: a camera's photo is many times the
+    // Decoded straight at the frame's pixels when larger: a camera's photo is many times the
     // frame, and printing a sheet shows the photo of every filled cell.
-    QImage img;
-    if (!foto.isEmpty()) {
-        QByteArray dati = foto;
-        QBuffer buffer(&dati);
-        QImageReader lettore(&buffer);
-        const QSize originale = lettore.size();
-        if (originale.isValid() && originale.width() > kLatoFoto && originale.height() > kLatoFoto)
-            lettore.setScaledSize(QSize(kLatoFoto, kLatoFoto));
-        img = lettore.read();
-    }
-    foto_->setPixmap(QPixmap::fromImage(img));
+    foto_->setPixmap(
+        immagineDaMostrare(foto, foto_->contentsRect().size(), foto_->devicePixelRatioF()));
 }
 
 void PannelliEtichetta::pulisci() {
