@@ -75,14 +75,16 @@ private:
     QString pdf_;
 };
 
-QByteArray fotoGrande() {
+// Each product's own picture, as in a shop: no two alike, so that none is decoded only once.
+QByteArray fotoGrande(int n) {
     QImage img(1600, 1200, QImage::Format_RGB32);
     QPainter p(&img);
     for (int i = 0; i < 40; ++i)
-        p.fillRect(QRect(i * 40, 0, 40, 1200), QColor::fromHsv(i * 9, 160, 80 + i * 4));
+        p.fillRect(QRect(i * 40, 0, 40, 1200),
+                   QColor::fromHsv((i * 9 + n * 7) % 360, 160, 80 + i * 4));
     p.setPen(Qt::white);
     p.setFont(QFont(QStringLiteral("DejaVu Sans"), 90));
-    p.drawText(img.rect(), Qt::AlignCenter, QStringLiteral("Calzoria"));
+    p.drawText(img.rect(), Qt::AlignCenter, QStringLiteral("art. %1").arg(n));
     p.end();
     QByteArray jpeg;
     QBuffer b(&jpeg);
@@ -95,7 +97,6 @@ void preparaCartella() {
     Schema::CreaArchivi();
     Connessione a(Archivio());
     Connessione f(FotoArchivio());
-    const QByteArray foto = fotoGrande();
     for (int n = 1; n <= 44; ++n) {
         a.esegui(QStringLiteral("INSERT INTO Prodotti (codice, prodotto, prezzo, categoria, "
                                 "destinazione, marca, colore, numerodimarticolo, "
@@ -103,7 +104,7 @@ void preparaCartella() {
                                 "'Acme', 'Nero', '38', ?, 1)"),
                  {n, QStringLiteral("Décolleté art. %1").arg(n), (1000 + n * 250) * 100,
                   QStringLiteral("F-%1").arg(n)});
-        f.esegui(QStringLiteral("INSERT INTO Foto (ID, foto) VALUES (?, ?)"), {n, foto});
+        f.esegui(QStringLiteral("INSERT INTO Foto (ID, foto) VALUES (?, ?)"), {n, fotoGrande(n)});
     }
 }
 
