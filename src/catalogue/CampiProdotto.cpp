@@ -100,6 +100,18 @@ CampiProdotto::CampiProdotto(QWidget* parent) : QWidget(parent) {
         b->setAutoDefault(false);
         b->setFixedWidth(twip(500));
     }
+    // A read-only box rather than a label: a new text never asks the card for a new layout,
+    // and the name can still be selected and copied.
+    nomeFornitore = new QLineEdit(this);
+    nomina(nomeFornitore, QStringLiteral("NomeFornitore"), QStringLiteral("Nome fornitore"));
+    nomeFornitore->setReadOnly(true);
+    nomeFornitore->setFrame(false);
+    nomeFornitore->setFocusPolicy(Qt::ClickFocus);
+    {
+        QPalette p = nomeFornitore->palette();
+        p.setBrush(QPalette::Base, p.brush(QPalette::Window));
+        nomeFornitore->setPalette(p);
+    }
     prezzoAcquisto =
         importo(QStringLiteral("prezzoacquisto"), QStringLiteral("PREZZO ACQUISTO"), this);
     codiceProdFornitore =
@@ -154,6 +166,7 @@ CampiProdotto::CampiProdotto(QWidget* parent) : QWidget(parent) {
     fh->addWidget(fornitore, 1);
     fh->addWidget(sceltaFornitore);
     fh->addWidget(schedaFornitore);
+    fh->addWidget(nomeFornitore, 2);
 
     coppia(QStringLiteral("CATEGORIA ARTICOLO"), categoria, nullptr,
            QStringLiteral("CODICE ARTICOLO"), codice, nullptr);

@@ -37,6 +37,8 @@ public:
     QLineEdit* fornitore = nullptr;
     QPushButton* sceltaFornitore = nullptr;
     QPushButton* schedaFornitore = nullptr;
+    // The supplier's name beside its code; the card fills it, nothing binds it.
+    QLineEdit* nomeFornitore = nullptr;
     QLineEdit* prezzoAcquisto = nullptr;
     QLineEdit* codiceProdFornitore = nullptr;
     QLineEdit* prezzo = nullptr;

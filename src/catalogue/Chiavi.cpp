@@ -26,6 +26,7 @@
 #include "core/Impostazioni.h"
 #include "core/Interaction.h"
 #include "data/Connessione.h"
+#include "data/Fornitori.h"
 #include "data/Movimenti.h"
 #include "data/Prodotti.h"
 #include "data/RecordSet.h"
@@ -80,6 +81,8 @@ Chiavi::Chiavi(QWidget* parent)
     memoria_->collega(campi_->campiMemoria());
     connect(campi_->sceltaFornitore, &QPushButton::clicked, this, &Chiavi::SceltaFornitore);
     connect(campi_->schedaFornitore, &QPushButton::clicked, this, &Chiavi::SchedaFornitore);
+    // The binding writes the code at every move: an unchanged code asks nothing.
+    connect(campi_->fornitore, &QLineEdit::textChanged, this, &Chiavi::mostraNomeFornitore);
     connect(foto_, &FotoProdotto::finito, this, [this] { campi_->categoria->setFocus(); });
     connect(prodotti_.get(), &RecordSet::spostato, this, [this] {
         etichettaRecord_->setText(QStringLiteral("Record: ") +
@@ -440,6 +443,23 @@ void Chiavi::Ricerca() {
 void Chiavi::SceltaFornitore() {
     RicercaCliente scelta(window());
     if (scelta.exec() == QDialog::Accepted) campi_->fornitore->setText(scelta.codiceScelto());
+}
+
+void Chiavi::mostraNomeFornitore(const QString& testo) {
+    const std::optional<qint64> codice = Formato::leggiIntero(testo.trimmed());
+    QString nome;
+    if (codice && *codice != 0) {
+        try {
+            nome = Fornitori::cognomePerCodice(*archivio_, *codice)
+                       .value_or(QStringLiteral("Fornitore non in archivio"));
+        } catch (const Errore&) {
+            // Only an aid beside the code: the card goes on without it.
+            nome = QStringLiteral("Nome del fornitore non disponibile");
+        }
+    }
+    campi_->nomeFornitore->setText(nome);
+    campi_->nomeFornitore->setCursorPosition(0);
+    campi_->nomeFornitore->setToolTip(nome);
 }
 
 void Chiavi::SchedaFornitore() {

@@ -69,6 +69,8 @@ private:
     // Supplier buttons ":::::" and "i".
     void SceltaFornitore();
     void SchedaFornitore();
+    // The supplier's name beside the code in "CODICE FORNITORE", at every move and edit.
+    void mostraNomeFornitore(const QString& codice);
 
     // The auto-load: the new product's pieces loaded, one "Carico" movement each, inside the
     // transaction that stores the product. Throws Errore.

@@ -3,6 +3,7 @@
 #include "core/Formato.h"
 #include "data/Connessione.h"
 #include "data/ModelloFinestra.h"
+#include "data/Motore.h"
 #include "data/RecordSet.h"
 
 namespace Fornitori {
@@ -53,6 +54,14 @@ Istantanea perCodice(const Connessione& c, const QVariant& codice) {
     }
     return Istantanea(c, QStringLiteral("SELECT * FROM Incaricati WHERE CodiceIncaricato = ?"),
                       {valore});
+}
+
+std::optional<QString> cognomePerCodice(const Connessione& c, qint64 codice) {
+    Motore::Passo q(c, QStringLiteral("SELECT Cognome FROM Incaricati WHERE CodiceIncaricato = ?"),
+                    {codice});
+    if (!q.avanti()) return std::nullopt;
+    const QVariant v = q.valore(0);
+    return v.isNull() ? QString() : v.toString();
 }
 
 void apriRegistro(RecordSet& rs) {

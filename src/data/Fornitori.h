@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 #include "data/Istantanea.h"
 
@@ -21,6 +22,11 @@ Istantanea perInizio(const Connessione& c, const QString& cognome, const QString
 // Every field of the supplier with this code (a whole number given as text or number); no
 // row when no supplier has it or the text is no number.
 Istantanea perCodice(const Connessione& c, const QVariant& codice);
+
+// The surname of the supplier with this code, as stored (empty when it has none); nullopt
+// when no supplier has the code. One look-up by key, quick enough for every move of the card.
+// Throws Errore.
+std::optional<QString> cognomePerCodice(const Connessione& c, qint64 codice);
 
 // The registry's source: every supplier in surname order.
 void apriRegistro(RecordSet& rs);

@@ -706,8 +706,51 @@ private slots:
         pulsante(scheda, "SceltaFornitore")->click();
         QVERIFY(fatto);
         QCOMPARE(casella(scheda, "fornitore")->text(), QStringLiteral("2"));
+        QCOMPARE(casella(scheda, "NomeFornitore")->text(), QStringLiteral("ROSSI"));
         pulsante(scheda, "Successivo")->click();
         QCOMPARE(campo(1, "fornitore"), QStringLiteral("2"));
+    }
+
+    // The supplier's name beside its code follows every move and every edit of the code.
+    void nomeFornitoreAccantoAlCodice() {
+        DatiProva::Fornitore(QStringLiteral("BIANCHI")).scrivi(*c);
+        DatiProva::Fornitore(QStringLiteral("ROSSI & FIGLI")).scrivi(*c);
+        const QList<QPair<QVariant, QString>> prodotti = {
+            {1, QStringLiteral("BIANCHI")},
+            {2, QStringLiteral("ROSSI & FIGLI")},
+            {2, QStringLiteral("ROSSI & FIGLI")},
+            {0, QString()},
+            {QVariant(), QString()},
+            {99, QStringLiteral("Fornitore non in archivio")},
+            {1, QStringLiteral("BIANCHI")}};
+        for (const auto& [fornitore, nome] : prodotti)
+            DatiProva::Prodotto(nome).campo(QStringLiteral("fornitore"), fornitore).scrivi(*c);
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        QLineEdit* nome = casella(scheda, "NomeFornitore");
+        QVERIFY(nome->isReadOnly());
+        for (int i = 0; i < prodotti.size(); ++i) {
+            QCOMPARE(etichetta(scheda, "Posizione"), QString::number(i + 1));
+            QCOMPARE(nome->text(), prodotti.at(i).second);
+            pulsante(scheda, "Successivo")->click();
+        }
+        for (int i = prodotti.size() - 1; i >= 0; --i) {
+            QCOMPARE(nome->text(), prodotti.at(i).second);
+            pulsante(scheda, "Precedente")->click();
+        }
+        QLineEdit* codice = casella(scheda, "fornitore");
+        codice->selectAll();
+        QTest::keyClicks(codice, QStringLiteral("2"));
+        QCOMPARE(nome->text(), QStringLiteral("ROSSI & FIGLI"));
+        QTest::keyClick(codice, Qt::Key_Backspace);
+        QCOMPARE(nome->text(), QString());
+        QTest::keyClicks(codice, QStringLiteral("abc"));
+        QCOMPARE(nome->text(), QString());
+        // A new product starts without a supplier.
+        codice->setText(QStringLiteral("1"));
+        pulsante(scheda, "Inserisci")->click();
+        QCOMPARE(nome->text(), QString());
+        pulsante(scheda, "Annulla")->click();
     }
 
     // ---------------------------------------------------------------- photos
