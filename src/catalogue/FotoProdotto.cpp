@@ -1,18 +1,21 @@
 #include "catalogue/FotoProdotto.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QImageWriter>
 #include <QLabel>
+#include <QLocale>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "catalogue/FotoDaFile.h"
 #include "core/Applicazione.h"
 #include "core/Errori.h"
 #include "core/Interaction.h"
@@ -97,7 +100,8 @@ void FotoProdotto::ApriImmagine() {
     const QStringList filtri = {
         QStringLiteral("File bitmap BMP (*.BMP)"),   QStringLiteral("File bitmap DIB (*.DIB)"),
         QStringLiteral("File immagine GIF (*.GIF)"), QStringLiteral("File immagine JPEG (*.JPG)"),
-        QStringLiteral("File metafile WMF (*.WMF)"), QStringLiteral("File metafile EMF (*.EMF)")};
+        QStringLiteral("File immagine PNG (*.PNG)"), QStringLiteral("File metafile WMF (*.WMF)"),
+        QStringLiteral("File metafile EMF (*.EMF)")};
     try {
         const QString file = ui().openFile(window(), QStringLiteral("Apri nuova immagine..."),
                                            cartellaProgramma(), filtri, 3);
@@ -105,23 +109,32 @@ void FotoProdotto::ApriImmagine() {
             tornaAllaCartella();
             return;
         }
-        const auto troppoGrande = [this] {
-            ui().message(window(), MsgIcon::Exclamation, titoloApplicazione(),
-                         QStringLiteral("Dimensione del file (in Kbyte) troppo grande. Per evitare "
-                                        "di rallentare l'accesso ai dati, l'immagine non verrà "
-                                        "caricata."),
-                         MsgButtons::Ok);
-            tornaAllaCartella();
-        };
-        if (QFileInfo(file).size() > kMassimoByte) return troppoGrande();
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly))
-            throw Errore(NumeroErrore::FileNonTrovato,
-                         QStringLiteral("Impossibile leggere il file '%1'").arg(file));
-        const QByteArray dati = f.read(kMassimoByte + 1);
-        if (dati.size() > kMassimoByte) return troppoGrande();
-        // The bytes are kept as they are; they must be a picture the program can show.
-        if (QImage::fromData(dati).isNull()) throw Errore(NumeroErrore::ImmagineNonValida);
+        // Whatever the file holds is checked before anything is asked or stored.
+        const FotoDaFile::Esame esame = FotoDaFile::esamina(file);
+        QByteArray dati;
+        if (esame.dati.size() > kMassimoByte) {
+            // A phone's photo is megabytes: the shop gets a copy small enough to keep.
+            const qint64 kbyte = (esame.dati.size() + 1023) / 1024;
+            if (ui().message(
+                    window(), MsgIcon::Question, titoloApplicazione(),
+                    QStringLiteral(
+                        "Il file è di %1 Kbyte: per non rallentare l'accesso ai dati "
+                        "l'archivio accetta immagini fino a %2 byte.\n\nSi desidera caricare "
+                        "una copia ridotta dell'immagine (più piccola, raddrizzata e in formato "
+                        "JPEG)? Il file scelto resta com'è.")
+                        .arg(QLocale().toString(kbyte), QLocale().toString(kMassimoByte)),
+                    MsgButtons::YesNo) != MsgResult::Yes) {
+                tornaAllaCartella();
+                return;
+            }
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto cursore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+            dati = FotoDaFile::riduci(esame, file, kMassimoByte);
+        } else {
+            // The bytes are kept as they are; they must be a picture the program can show.
+            FotoDaFile::verificaLeggibile(esame, file);
+            dati = esame.dati;
+        }
 
         if (rs_->haRecord())
             rs_->modifica();

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -20,6 +21,7 @@
 
 #include "catalogue/Chiavi.h"
 #include "catalogue/ComandiCatalogo.h"
+#include "catalogue/FotoDaFile.h"
 #include "core/Applicazione.h"
 #include "core/Impostazioni.h"
 #include "data/Connessione.h"
@@ -51,6 +53,60 @@ QString immagine(const QString& nome, qint64 dimensione, QColor colore = Qt::red
     f.open(QIODevice::WriteOnly);
     f.write(dati);
     return percorso;
+}
+
+QString scrivi(const QString& nome, const QByteArray& dati) {
+    const QString percorso = QDir::tempPath() + QLatin1Char('/') + nome;
+    QFile f(percorso);
+    f.open(QIODevice::WriteOnly);
+    f.write(dati);
+    return percorso;
+}
+
+// A photo as a phone takes it: the left half red, the right half blue, with a grain that
+// keeps it from compressing much; the orientation the phone recorded, in an Exif segment
+// right after the start marker (1: upright already).
+QByteArray fotoTelefono(int larghezza, int altezza, int orientamento = 1,
+                        const char* formato = "jpeg", bool progressiva = false) {
+    QImage img(larghezza, altezza, QImage::Format_RGB32);
+    quint32 seme = 12345;
+    for (int y = 0; y < altezza; ++y) {
+        auto* riga = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < larghezza; ++x) {
+            seme = seme * 1103515245u + 12345u;
+            const int g = int((seme >> 16) % 48);
+            riga[x] = x < larghezza / 2 ? qRgb(200 + g / 2, g, g) : qRgb(g, g, 200 + g / 2);
+        }
+    }
+    QByteArray dati;
+    QBuffer b(&dati);
+    b.open(QIODevice::WriteOnly);
+    QImageWriter w(&b, formato);
+    w.setQuality(95);
+    w.setProgressiveScanWrite(progressiva);
+    w.write(img);
+    if (orientamento != 1) {
+        QByteArray exif = QByteArray::fromHex(
+            "FFE10022457869660000"
+            "4D4D002A00000008"
+            "0001"
+            "011200030000000100000000"
+            "00000000");
+        exif[29] = char(orientamento);
+        dati.insert(2, exif);
+    }
+    return dati;
+}
+
+// A real JPEG whose header claims 60,000 x 60,000 points.
+QByteArray jpegEnorme() {
+    QByteArray dati = fotoTelefono(16, 16);
+    const qsizetype sof = dati.indexOf(QByteArray::fromHex("FFC0"));
+    for (int i : {5, 7}) {
+        dati[sof + i] = char(0xEA);
+        dati[sof + i + 1] = char(0x60);
+    }
+    return dati;
 }
 
 }  // namespace
@@ -771,7 +827,8 @@ private slots:
         QCOMPARE(QFileInfo(file).size(), dimensione);
         QDir::setCurrent(QDir::tempPath());
         Fixture::dialoghi().answerOpenFile(file);
-        if (!caricata) Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        // A larger file is brought down only when the user wants it.
+        if (!caricata) Fixture::dialoghi().answerMessage(MsgResult::No);
         trova<QToolButton>(scheda, QStringLiteral("ApriImmagine"))->click();
 
         const auto& domanda = Fixture::dialoghi().asked().first();
@@ -779,6 +836,7 @@ private slots:
                                                QStringLiteral("File bitmap DIB (*.DIB)"),
                                                QStringLiteral("File immagine GIF (*.GIF)"),
                                                QStringLiteral("File immagine JPEG (*.JPG)"),
+                                               QStringLiteral("File immagine PNG (*.PNG)"),
                                                QStringLiteral("File metafile WMF (*.WMF)"),
                                                QStringLiteral("File metafile EMF (*.EMF)")}));
         QCOMPARE(domanda.selected, 3);
@@ -796,12 +854,71 @@ private slots:
                      f.readAll());  // the file's bytes as they are
             QVERIFY(vista->hasScaledContents());
         } else {
-            QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Exclamation);
-            QCOMPARE(
-                Fixture::dialoghi().lastText(),
-                QStringLiteral("Dimensione del file (in Kbyte) troppo grande. Per evitare di "
-                               "rallentare l'accesso ai dati, l'immagine non verrà caricata."));
+            const auto& q = Fixture::dialoghi().asked().last();
+            QCOMPARE(q.icon, MsgIcon::Question);
+            QCOMPARE(q.buttons, MsgButtons::YesNo);
+            QCOMPARE(q.text,
+                     QStringLiteral("Il file è di 49 Kbyte: per non rallentare l'accesso ai dati "
+                                    "l'archivio accetta immagini fino a 50.000 byte.\n\nSi "
+                                    "desidera caricare una copia ridotta dell'immagine (più "
+                                    "piccola, raddrizzata e in formato JPEG)? Il file scelto "
+                                    "resta com'è."));
         }
+    }
+
+    // A phone's photo, megabytes large, brought down to a JPEG the photo file accepts: turned
+    // upright by the orientation the phone recorded, at the best quality that fits.
+    void fotoRidotta_data() {
+        QTest::addColumn<QByteArray>("dati");
+        QTest::addColumn<bool>("girata");  // turned a quarter: the red half ends on top
+        QTest::newRow("jpeg da girare") << fotoTelefono(3000, 2000, 6) << true;
+        QTest::newRow("jpeg diritta") << fotoTelefono(3000, 2000) << false;
+        QTest::newRow("png") << fotoTelefono(1200, 800, 1, "png") << false;
+        QTest::newRow("jpeg progressiva") << fotoTelefono(3000, 2000, 6, "jpeg", true) << true;
+        // A motion photo: the film follows the picture's end marker.
+        QTest::newRow("jpeg con filmato")
+            << fotoTelefono(3000, 2000) + QByteArray(300000, '\x42') << false;
+    }
+    void fotoRidotta() {
+        QFETCH(QByteArray, dati);
+        QFETCH(bool, girata);
+        const qint64 a = prodotto(QStringLiteral("uno"));
+        Chiavi* scheda = apri();
+        QTRY_VERIFY(GiaAttivato);
+        QVERIFY(dati.size() > 1000000);
+        const QString file = scrivi(QStringLiteral("telefono.jpg"), dati);
+        Fixture::dialoghi().answerOpenFile(file);
+        Fixture::dialoghi().answerMessage(MsgResult::Yes);
+        trova<QToolButton>(scheda, QStringLiteral("ApriImmagine"))->click();
+        QVERIFY(Fixture::dialoghi().lastText().startsWith(
+            QStringLiteral("Il file è di %1 Kbyte")
+                .arg(QLocale().toString((dati.size() + 1023) / 1024))));
+
+        Connessione foto(FotoArchivio());
+        const QByteArray salvata =
+            foto.valore(QStringLiteral("SELECT foto FROM Foto WHERE ID = ?"), {a}).toByteArray();
+        QVERIFY2(salvata.size() <= 50000 && salvata.size() > 40000,
+                 qPrintable(QString::number(salvata.size())));
+        QVERIFY(salvata.startsWith(QByteArray::fromHex("FFD8")));
+        QBuffer b(const_cast<QByteArray*>(&salvata));
+        QImageReader lettore(&b);
+        QCOMPARE(lettore.format(), QByteArray("jpeg"));
+        QCOMPARE(lettore.transformation(), QImageIOHandler::TransformationNone);
+        const QImage img = lettore.read();
+        QVERIFY(!img.isNull());
+        QVERIFY(std::max(img.width(), img.height()) <= 1024);
+        QCOMPARE(img.height() > img.width(), girata);
+        const QColor rosso = girata ? img.pixelColor(img.width() / 2, img.height() / 4)
+                                    : img.pixelColor(img.width() / 4, img.height() / 2);
+        const QColor blu = girata ? img.pixelColor(img.width() / 2, img.height() * 3 / 4)
+                                  : img.pixelColor(img.width() * 3 / 4, img.height() / 2);
+        QVERIFY(rosso.red() > 150 && rosso.blue() < 80);
+        QVERIFY(blu.blue() > 150 && blu.red() < 80);
+        QVERIFY(!trova<QLabel>(scheda, QStringLiteral("Foto"))->pixmap().isNull());
+        // The file chosen is left as it was.
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), dati);
     }
 
     void fotoSostituitaEMostrataPerProdotto() {
@@ -831,35 +948,84 @@ private slots:
         pulsante(scheda, "Annulla")->click();
     }
 
+    // Every cut of a JPEG, whichever byte it falls on, is found short; the whole file, also
+    // with bytes after its end, is not.
+    void jpegCompletoSuOgniTaglio() {
+        for (const bool progressiva : {false, true}) {
+            const QByteArray dati = fotoTelefono(64, 48, 6, "jpeg", progressiva);
+            for (qsizetype n = 0; n < dati.size(); ++n)
+                QVERIFY2(!FotoDaFile::jpegCompleto(dati.left(n)), qPrintable(QString::number(n)));
+            QVERIFY(FotoDaFile::jpegCompleto(dati));
+            QVERIFY(FotoDaFile::jpegCompleto(dati + QByteArray::fromHex("FFD8FF00")));
+        }
+    }
+
+    // Files that are no whole picture are refused in Italian, without a question and without
+    // decoding what they claim to hold.
     void fotoNonCaricata_data() {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<bool>("errore");
-        QTest::newRow("annullato") << QString() << false;
-        QTest::newRow("non immagine") << QStringLiteral("testo.png") << true;
-        QTest::newRow("mancante") << QStringLiteral("/non/esiste.jpg") << true;
+        QTest::addColumn<QByteArray>("dati");
+        QTest::addColumn<QString>("motivo");  // part of the message; empty: no message at all
+        const QByteArray telefono = fotoTelefono(1500, 1000);
+        const QByteArray piccola = fotoTelefono(200, 150);
+        QTest::newRow("annullato") << QString() << QByteArray() << QString();
+        QTest::newRow("mancante") << QStringLiteral("/non/esiste.jpg") << QByteArray()
+                                  << QStringLiteral(
+                                         "Impossibile trovare il file '/non/esiste.jpg'");
+        const QString nonImmagine =
+            QStringLiteral("Il file '%1' non contiene un'immagine che il programma sa leggere");
+        QTest::newRow("testo piccolo")
+            << QStringLiteral("testo.png") << QByteArray("non è un'immagine") << nonImmagine;
+        QTest::newRow("testo grande con nome jpg")
+            << QStringLiteral("testo.jpg") << QByteArray(200000, 'x') << nonImmagine;
+        QTest::newRow("vuoto") << QStringLiteral("vuoto.jpg") << QByteArray() << nonImmagine;
+        const QString troncata = QStringLiteral(
+            "L'immagine del file '%1' è incompleta: il file è stato troncato o danneggiato");
+        QTest::newRow("jpeg troncata") << QStringLiteral("troncata.jpg")
+                                       << telefono.left(telefono.size() * 6 / 10) << troncata;
+        QTest::newRow("jpeg piccola troncata")
+            << QStringLiteral("troncata.jpg") << piccola.left(piccola.size() * 7 / 10) << troncata;
+        const QString enorme = QStringLiteral(
+            "L'immagine del file '%1' misura 60.000 x 60.000 punti: è troppo grande per essere "
+            "caricata");
+        QTest::newRow("dimensioni enormi")
+            << QStringLiteral("enorme.jpg") << jpegEnorme() + QByteArray(60000, '\0') << enorme;
+        QTest::newRow("dimensioni enormi piccola")
+            << QStringLiteral("enorme.jpg") << jpegEnorme() << enorme;
+        QTest::newRow("file enorme")
+            << QStringLiteral("enorme.bmp") << QByteArray("grande")
+            << QStringLiteral(
+                   "Il file '%1' è di 70 Mbyte: è troppo grande per essere "
+                   "un'immagine da caricare");
     }
     void fotoNonCaricata() {
         QFETCH(QString, file);
-        QFETCH(bool, errore);
+        QFETCH(QByteArray, dati);
+        QFETCH(QString, motivo);
         prodotto(QStringLiteral("uno"));
         Chiavi* scheda = apri();
         QTRY_VERIFY(GiaAttivato);
         QString percorso = file;
-        if (file == QStringLiteral("testo.png")) {
-            percorso = QDir::tempPath() + QStringLiteral("/testo.png");
-            QFile f(percorso);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("non è un'immagine");
+        if (!file.isEmpty() && !file.startsWith(QLatin1Char('/'))) {
+            percorso = scrivi(file, dati);
+            if (QTest::currentDataTag() == QByteArray("file enorme"))
+                QFile(percorso).resize(70LL * 1024 * 1024);  // sparse: nothing to write
         }
         QDir::setCurrent(QDir::tempPath());
         Fixture::dialoghi().answerOpenFile(percorso);
-        if (errore) Fixture::dialoghi().answerMessage(MsgResult::Ok);
+        if (!motivo.isEmpty()) Fixture::dialoghi().answerMessage(MsgResult::Ok);
         trova<QToolButton>(scheda, QStringLiteral("ApriImmagine"))->click();
-        QCOMPARE(Fixture::dialoghi().asked().size(), errore ? 2 : 1);
-        if (errore) QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Error);
+        QCOMPARE(Fixture::dialoghi().asked().size(), motivo.isEmpty() ? 1 : 2);
+        if (!motivo.isEmpty()) {
+            QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Error);
+            const QString testo = motivo.contains(QStringLiteral("%1")) ? motivo.arg(file) : motivo;
+            QVERIFY2(Fixture::dialoghi().lastText().contains(testo),
+                     qPrintable(Fixture::dialoghi().lastText()));
+        }
         QCOMPARE(QDir::currentPath(), Fixture::cartella());
         Connessione foto(FotoArchivio());
         QCOMPARE(foto.valore(QStringLiteral("SELECT count(*) FROM Foto")).toInt(), 0);
+        if (!file.isEmpty() && !file.startsWith(QLatin1Char('/'))) QFile::remove(percorso);
     }
 
     void fotoEsportata_data() {
