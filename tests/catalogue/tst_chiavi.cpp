@@ -38,6 +38,23 @@ using namespace Controlli;
 
 namespace {
 
+// A folder of this test process's own outside the program folder, where the user's picture
+// files are: the suite runs more than once at the same time.
+QString fuori() {
+    const QString percorso =
+        QFileInfo(Fixture::cartella()).absolutePath() + QStringLiteral("/fuori");
+    QDir().mkpath(percorso);
+    return percorso;
+}
+
+QString scrivi(const QString& nome, const QByteArray& dati) {
+    const QString percorso = fuori() + QLatin1Char('/') + nome;
+    QFile f(percorso);
+    f.open(QIODevice::WriteOnly);
+    f.write(dati);
+    return percorso;
+}
+
 // A picture file of exactly the size asked: a PNG with padding after its end, which the
 // picture readers ignore.
 QString immagine(const QString& nome, qint64 dimensione, QColor colore = Qt::red) {
@@ -48,19 +65,7 @@ QString immagine(const QString& nome, qint64 dimensione, QColor colore = Qt::red
     b.open(QIODevice::WriteOnly);
     img.save(&b, "PNG");
     if (dimensione > 0) dati.append(QByteArray(dimensione - dati.size(), '\0'));
-    const QString percorso = QDir::tempPath() + QLatin1Char('/') + nome;
-    QFile f(percorso);
-    f.open(QIODevice::WriteOnly);
-    f.write(dati);
-    return percorso;
-}
-
-QString scrivi(const QString& nome, const QByteArray& dati) {
-    const QString percorso = QDir::tempPath() + QLatin1Char('/') + nome;
-    QFile f(percorso);
-    f.open(QIODevice::WriteOnly);
-    f.write(dati);
-    return percorso;
+    return scrivi(nome, dati);
 }
 
 // A photo as a phone takes it: the left half red, the right half blue, with a grain that
@@ -1044,7 +1049,7 @@ private slots:
         QTRY_VERIFY(GiaAttivato);
         Fixture::dialoghi().answerOpenFile(immagine(QStringLiteral("verde.png"), 0, Qt::green));
         trova<QToolButton>(scheda, QStringLiteral("ApriImmagine"))->click();
-        const QString destinazione = QDir::tempPath() + QLatin1Char('/') + nome;
+        const QString destinazione = fuori() + QLatin1Char('/') + nome;
         QFile::remove(destinazione);
         Fixture::dialoghi().answerSaveFile(destinazione);
         trova<QToolButton>(scheda, QStringLiteral("EsportaImmagine"))->click();
