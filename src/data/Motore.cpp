@@ -109,6 +109,10 @@ bool Passo::avanti() {
     throw errore(db_, rc);
 }
 
+qint64 Passo::chiaveInserita() const {
+    return sqlite3_last_insert_rowid(db_);
+}
+
 int Passo::colonne() const {
     return sqlite3_column_count(s_);
 }

@@ -47,6 +47,8 @@ public:
     // until the next row.
     int tipo(int i) const;
     QByteArrayView testo(int i) const;
+    // After an insert: the key of the row it wrote.
+    qint64 chiaveInserita() const;
 
 private:
     sqlite3* db_;

@@ -24,7 +24,8 @@ Pezzi pezziAlBanco(bool caricamento, qint64 quanti, Denaro prezzo, Denaro abbuon
     return {TipoMovimento::Scarico, quanti, prezzo - abbuono};
 }
 
-EsitoPezzi registraPezzi(const Transazione& transazione, qint64 codice, const Pezzi& pezzi) {
+EsitoPezzi registraPezzi(const Transazione& transazione, qint64 codice, const Pezzi& pezzi,
+                         QList<qint64>* chiavi) {
     const Connessione& c = transazione.connessione();
     qint64 giacenza = 0;
     QVariant modello;
@@ -47,6 +48,7 @@ EsitoPezzi registraPezzi(const Transazione& transazione, qint64 codice, const Pe
                                            "Modello) VALUES (?, ?, ?, ?, ?)"),
                             valori);
             q.avanti();
+            if (chiavi) *chiavi << q.chiaveInserita();
         }
     }
     if (esito.giacenza != giacenza) {
@@ -55,6 +57,34 @@ EsitoPezzi registraPezzi(const Transazione& transazione, qint64 codice, const Pe
         q.avanti();
     }
     return esito;
+}
+
+std::optional<qint64> annullaScarico(const Transazione& transazione, qint64 codice,
+                                     const QList<qint64>& chiavi) {
+    const Connessione& c = transazione.connessione();
+    qint64 giacenza = 0;
+    {
+        Motore::Passo q(c, QStringLiteral("SELECT pezzi FROM Prodotti WHERE codice = ?"), {codice});
+        if (!q.avanti()) return std::nullopt;
+        giacenza = q.intero(0);
+    }
+    // Every movement first: a sale is taken back whole or not at all.
+    for (const qint64 k : chiavi) {
+        Motore::Passo q(c,
+                        QStringLiteral("SELECT 1 FROM Operazioni WHERE ID = ? AND Codice = ? AND "
+                                       "Tipo = ?"),
+                        {k, codice, testoTipo(TipoMovimento::Scarico)});
+        if (!q.avanti()) return std::nullopt;
+    }
+    for (const qint64 k : chiavi) {
+        Motore::Passo q(c, QStringLiteral("DELETE FROM Operazioni WHERE ID = ?"), {k});
+        q.avanti();
+    }
+    giacenza += chiavi.size();
+    Motore::Passo q(c, QStringLiteral("UPDATE Prodotti SET pezzi = ? WHERE codice = ?"),
+                    {giacenza, codice});
+    q.avanti();
+    return giacenza;
 }
 
 void movimentiDelProdotto(ModelloGriglia& griglia, qint64 codice, TipoMovimento tipo) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <optional>
 
 #include "core/Denaro.h"
 
@@ -40,8 +42,18 @@ Pezzi pezziAlBanco(bool caricamento, qint64 quanti, Denaro prezzo, Denaro abbuon
 
 // Records the pieces of a product inside the caller's transaction: reads its stock, applies
 // the rule, appends one movement for each piece (dated today, with the product's description)
-// and stores the new stock. Throws Errore, 3021 when the product is no longer in the file.
-EsitoPezzi registraPezzi(const Transazione& transazione, qint64 codice, const Pezzi& pezzi);
+// and stores the new stock; the keys of the movements written go to chiavi when given. Throws
+// Errore, 3021 when the product is no longer in the file.
+EsitoPezzi registraPezzi(const Transazione& transazione, qint64 codice, const Pezzi& pezzi,
+                         QList<qint64>* chiavi = nullptr);
+
+// Takes a sale back inside the caller's transaction: the product's "Scarico" movements with
+// these keys are removed and its stock goes up by as many, so that stock still equals loadings
+// less unloadings and the summaries no longer count the sale. The stock afterwards; nullopt,
+// with nothing changed, when the product or one of the movements is no longer as the sale left
+// it. Throws Errore.
+std::optional<qint64> annullaScarico(const Transazione& transazione, qint64 codice,
+                                     const QList<qint64>& chiavi);
 
 // The product card's two grids: a product's movements of one type, date and amount, in the
 // order they were recorded. Throws Errore.

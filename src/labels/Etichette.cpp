@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -529,6 +530,8 @@ void Etichette::StampaEtichette() {
     }
     riuscita = pagina.end() && riuscita;
     stampaInCorso_ = false;
+    // Labels handed over while the sheet was printing come in now.
+    QTimer::singleShot(0, this, &Etichette::prendiEtichetteInAttesa);
     if (foglio_->fogli() > 1) foglio_->mostraFoglio(mostrato);
     if (!riuscita) {
         SegnalaErrore(NumeroErrore::ErroreStampante, {}, this);

@@ -29,11 +29,17 @@
 #include "stock/LettoreSeriale.h"
 #include "stock/ListaCorrente.h"
 #include "widgets/AreaScorrevole.h"
+#include "widgets/EtichetteInAttesa.h"
 
 namespace {
 
 const QString kCaricoProdotti = QStringLiteral("CARICO PRODOTTI");
 const QString kSuggerimentoInvio = QStringLiteral("...premere il tasto Invio per confermare!");
+
+// The two modes' bands: grounds dark enough for white text on any palette, and apart for every
+// kind of colour sight (blue and orange, never green and red).
+const QColor kFasciaCarico(0x0D, 0x47, 0xA1);
+const QColor kFasciaScarico(0xBF, 0x36, 0x0C);
 
 // What counts as a number in the entry boxes: digits, with a sign and one decimal separator
 // at most. Letters never do, whatever the locale would read.
@@ -119,7 +125,8 @@ CaricoScarico::CaricoScarico(QWidget* parent)
     const QMargins m = layout()->contentsMargins();
     QSize misura = scorrimento_->widget()->sizeHint() +
                    QSize(m.left() + m.right(),
-                         m.top() + m.bottom() + layout()->menuBar()->sizeHint().height());
+                         m.top() + m.bottom() + layout()->menuBar()->sizeHint().height() +
+                             fascia_->sizeHint().height() + layout()->spacing());
     if (const QScreen* schermo = QGuiApplication::primaryScreen()) {
         const QRect disponibile = schermo->availableGeometry();
         misura = misura.boundedTo(disponibile.size());
@@ -146,6 +153,40 @@ void CaricoScarico::creaControlli() {
     auto* uscita = barra->addAction(QStringLiteral("Uscita"));
     uscita->setObjectName(QStringLiteral("ID_Uscita"));
     connect(uscita, &QAction::triggered, this, &QDialog::accept);
+    etichette_ = barra->addAction(QStringLiteral("Etichette dei pezzi caricati"));
+    etichette_->setObjectName(QStringLiteral("ID_EtichetteCaricati"));
+    etichette_->setToolTip(
+        QStringLiteral("Chiude il carico e mette nel foglio delle etichette un'etichetta per "
+                       "ogni pezzo caricato da quando la finestra è aperta"));
+    connect(etichette_, &QAction::triggered, this, &CaricoScarico::EtichettePezziCaricati);
+    annullaVendita_ = barra->addAction(QStringLiteral("Annulla ultima vendita"));
+    annullaVendita_->setObjectName(QStringLiteral("ID_AnnullaVendita"));
+    annullaVendita_->setToolTip(
+        QStringLiteral("Riporta in magazzino i pezzi dell'ultima vendita della lista e la toglie "
+                       "dalla lista e dagli incassi"));
+    connect(annullaVendita_, &QAction::triggered, this, &CaricoScarico::AnnullaUltimaVendita);
+    for (QAction* a : {etichette_, annullaVendita_}) a->setEnabled(false);
+
+    // The mode at a glance: a band of its own colour with its heading, above everything else.
+    fascia_ = new QWidget(this);
+    fascia_->setObjectName(QStringLiteral("FasciaModo"));
+    fascia_->setAutoFillBackground(true);
+    titoloModo_ = new QLabel(fascia_);
+    titoloModo_->setObjectName(QStringLiteral("TitoloModo"));
+    QFont titolo = titoloModo_->font();
+    titolo.setPointSize(titolo.pointSize() + 8);
+    titolo.setBold(true);
+    titoloModo_->setFont(titolo);
+    spiegazioneModo_ = new QLabel(fascia_);
+    spiegazioneModo_->setObjectName(QStringLiteral("SpiegazioneModo"));
+    QFont spiegazione = spiegazioneModo_->font();
+    spiegazione.setPointSize(spiegazione.pointSize() + 2);
+    spiegazioneModo_->setFont(spiegazione);
+    auto* rigaFascia = new QHBoxLayout(fascia_);
+    rigaFascia->setContentsMargins(12, 4, 12, 4);
+    rigaFascia->addWidget(titoloModo_);
+    rigaFascia->addSpacing(16);
+    rigaFascia->addWidget(spiegazioneModo_, 1);
 
     perCodice_ = new QRadioButton(QStringLiteral("Cerca per codice interno"), this);
     perCodice_->setObjectName(QStringLiteral("CercaCodiceInterno"));
@@ -212,7 +253,12 @@ void CaricoScarico::creaControlli() {
     pannelli_ = new PannelliProdotto(this);
     lista_ = new ListaCorrente(this);
     lista_->setFixedWidth(420);
-    connect(lista_, &ListaCorrente::azzerata, this, [this] { codice_->setFocus(); });
+    connect(lista_, &ListaCorrente::azzerata, this, [this] {
+        // The sales of an emptied list are out of reach: it no longer shows them.
+        vendite_.clear();
+        aggiornaComandi();
+        codice_->setFocus();
+    });
 
     // Enter in a line edit must never press a button of the dialog.
     for (QPushButton* b : findChildren<QPushButton*>()) {
@@ -267,7 +313,39 @@ void CaricoScarico::creaControlli() {
     scorrimento_->impostaContenuto(contenuto);
     auto* tutto = new QVBoxLayout(this);
     tutto->setMenuBar(barra);
+    tutto->addWidget(fascia_);
     tutto->addWidget(scorrimento_);
+    aggiornaModo();
+}
+
+void CaricoScarico::changeEvent(QEvent* evento) {
+    QDialog::changeEvent(evento);
+    if (evento->type() == QEvent::WindowTitleChange) aggiornaModo();
+}
+
+void CaricoScarico::aggiornaModo() {
+    const bool carico = caricamento();
+    titoloModo_->setText(carico ? QStringLiteral("CARICO") : QStringLiteral("SCARICO"));
+    spiegazioneModo_->setText(
+        carico ? QStringLiteral("Merce in entrata: ogni pezzo letto si aggiunge al magazzino")
+               : QStringLiteral("Vendita al banco: ogni pezzo letto esce dal magazzino"));
+    // Every ground with its text colour, so that a dark desktop palette changes neither.
+    for (QWidget* w :
+         {fascia_, static_cast<QWidget*>(titoloModo_), static_cast<QWidget*>(spiegazioneModo_)}) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, carico ? kFasciaCarico : kFasciaScarico);
+        p.setColor(QPalette::WindowText, Qt::white);
+        w->setPalette(p);
+        w->setAutoFillBackground(true);
+    }
+    etichette_->setVisible(carico);
+    annullaVendita_->setVisible(!carico);
+    aggiornaComandi();
+}
+
+void CaricoScarico::aggiornaComandi() {
+    etichette_->setEnabled(!caricati_.isEmpty());
+    annullaVendita_->setEnabled(!vendite_.isEmpty());
 }
 
 bool CaricoScarico::eventFilter(QObject* oggetto, QEvent* evento) {
@@ -407,13 +485,15 @@ void CaricoScarico::EseguiMovimento() {
         abbuono = *a;
     }
 
-    const Pezzi daRegistrare = pezziAlBanco(caricamento(), n, prodotto_->prezzo, abbuono);
+    const bool carico = caricamento();
+    const Pezzi daRegistrare = pezziAlBanco(carico, n, prodotto_->prezzo, abbuono);
     codice_->setEnabled(false);
     EsitoPezzi esito;
+    QList<qint64> movimenti;
     try {
         // Every piece with its stock change, or none of them.
         Transazione t(*archivio_);
-        esito = registraPezzi(t, prodotto_->codice, daRegistrare);
+        esito = registraPezzi(t, prodotto_->codice, daRegistrare, carico ? nullptr : &movimenti);
         t.conferma();
     } catch (const Errore& e) {
         // Nothing was recorded: the entry stays as it was, to be confirmed again.
@@ -425,9 +505,71 @@ void CaricoScarico::EseguiMovimento() {
     // One line a piece on the running list; the discount shows there only.
     const Denaro riga = scontato - abbuono;
     for (qint64 i = 0; i < esito.movimenti; ++i) lista_->aggiungi(pannelli_->prodotto(), riga);
+    if (esito.movimenti > 0) {
+        if (carico)
+            caricati_.append(QList<qint64>(esito.movimenti, prodotto_->codice));
+        else
+            vendite_.append({prodotto_->codice, movimenti, pannelli_->prodotto(), riga});
+        aggiornaComandi();
+    }
     pannelli_->mostraPezzi(esito.giacenza);
     codice_->setEnabled(true);
     PulisciScheda();
+}
+
+void CaricoScarico::EtichettePezziCaricati() {
+    if (!caricamento() || caricati_.isEmpty()) return;
+    const QList<qint64> codici = std::exchange(caricati_, {});
+    // Closed first, so that the label sheet opens in front of the main window, not behind
+    // this dialog.
+    accept();
+    consegnaEtichette(codici);
+}
+
+void CaricoScarico::AnnullaUltimaVendita() {
+    if (caricamento() || vendite_.isEmpty()) return;
+    Occupato o(this);
+    const Vendita v = vendite_.last();
+    const qsizetype n = v.movimenti.size();
+    const QString pezzi = n == 1 ? QStringLiteral("1 pezzo") : QStringLiteral("%1 pezzi").arg(n);
+    const QString domanda =
+        QStringLiteral(
+            "Annullare l'ultima vendita?\r\n%1 di %2 a %3 € %4 in magazzino e la "
+            "vendita esce dalla lista e dagli incassi.")
+            .arg(pezzi, v.descrizione, Formato::euro(v.riga),
+                 n == 1 ? QStringLiteral("torna") : QStringLiteral("l'uno tornano"));
+    if (messaggio(domanda, MsgIcon::Question, MsgButtons::YesNo, this) != MsgResult::Yes) return;
+
+    std::optional<qint64> giacenza;
+    try {
+        // The pieces back with their movements gone, or nothing.
+        Transazione t(*archivio_);
+        giacenza = annullaScarico(t, v.codice, v.movimenti);
+        if (giacenza) t.conferma();
+    } catch (const Errore& e) {
+        SegnalaErrore(e, this);
+        return;
+    }
+    if (!giacenza) {
+        // Changed since by another hand: what the list still shows can no longer be trusted
+        // to be in the file as it was sold.
+        vendite_.clear();
+        aggiornaComandi();
+        messaggio(QStringLiteral("L'ultima vendita non può essere annullata: il prodotto o i suoi "
+                                 "movimenti non sono più in archivio come la vendita li ha "
+                                 "lasciati. Nessuna operazione è stata eseguita."),
+                  MsgIcon::Exclamation, MsgButtons::Ok, this);
+        return;
+    }
+    vendite_.removeLast();
+    lista_->togliInCima(static_cast<int>(n));
+    // The product on screen, if it is this one, shows its stock as it now stands.
+    if (prodotto_ && prodotto_->codice == v.codice) {
+        prodotto_->pezzi = *giacenza;
+        pannelli_->mostraPezzi(*giacenza);
+    }
+    aggiornaComandi();
+    if (!prodotto_ && codice_->isEnabled()) codice_->setFocus();
 }
 
 void CaricoScarico::rifiuta(QLineEdit* casella, const QString& testo) {

@@ -10,7 +10,9 @@
 #include "stock/PannelliProdotto.h"
 
 class AreaScorrevole;
+class QAction;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -44,6 +46,13 @@ public:
     // kMassimoInAttesa of them, and noise is counted and told once afterwards.
     void LeggiCodiceDaPorta(const QString& codice);
     static constexpr int kMassimoInAttesa = 20;
+    // "Etichette dei pezzi caricati" (loading only): closes the window and hands the label
+    // sheet one label for each piece loaded since it opened and not handed over yet.
+    void EtichettePezziCaricati();
+    // "Annulla ultima vendita" (unloading only): after a question, takes the newest sale of
+    // the running list back, all its pieces, in one transaction: their movements go, the stock
+    // comes back, and their lines leave the list and its total.
+    void AnnullaUltimaVendita();
 
     // The product looked up, if any.
     const std::optional<DatiProdotto>& prodotto() const { return prodotto_; }
@@ -51,6 +60,7 @@ public:
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
+    void changeEvent(QEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
     void done(int risultato) override;
@@ -60,7 +70,19 @@ private:
     // open or pieces are being recorded.
     class Occupato;
 
+    // A sale of the running list that can still be taken back: its product, the keys of its
+    // movements and the lines it put on the list (one a piece).
+    struct Vendita {
+        qint64 codice = 0;
+        QList<qint64> movimenti;
+        QString descrizione;
+        Denaro riga;
+    };
+
     void creaControlli();
+    // The band, its heading and the commands of the mode the caption gives.
+    void aggiornaModo();
+    void aggiornaComandi();
     std::optional<DatiProdotto> cerca(const QString& testo, bool perFornitore);
     QByteArray leggiFoto(qint64 codice);
     void invioInPezzi();
@@ -88,12 +110,21 @@ private:
     QLineEdit* sconto_ = nullptr;
     QLineEdit* abbuono_ = nullptr;
     QPushButton* annulla_ = nullptr;
+    QAction* etichette_ = nullptr;
+    QAction* annullaVendita_ = nullptr;
+    QWidget* fascia_ = nullptr;
+    QLabel* titoloModo_ = nullptr;
+    QLabel* spiegazioneModo_ = nullptr;
     PannelliProdotto* pannelli_ = nullptr;
     ListaCorrente* lista_ = nullptr;
     AreaScorrevole* scorrimento_ = nullptr;
     LettoreSeriale* lettore_ = nullptr;
 
     std::optional<DatiProdotto> prodotto_;
+    // Loading: a code for each piece loaded and not handed to the label sheet yet.
+    QList<qint64> caricati_;
+    // Unloading: the sales of the running list, the newest last.
+    QList<Vendita> vendite_;
     int occupato_ = 0;
     QStringList codiciInAttesa_;
     int codiciNonValidi_ = 0;

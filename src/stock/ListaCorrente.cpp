@@ -117,13 +117,27 @@ void ListaCorrente::aggiungi(const QString& descrizione, Denaro importo) {
         altezzaFissata_ = true;
     }
     totale_ += importo;
+    importiRighe_ << importo;
     totaleLabel_->setText(Formato::euro(totale_));
+}
+
+void ListaCorrente::togliInCima(int n) {
+    n = std::min(n, static_cast<int>(importiRighe_.size()));
+    if (n <= 0) return;
+    for (int i = 0; i < n; ++i) totale_ -= importiRighe_.takeLast();
+    descrizioni_->model()->removeRows(0, n);
+    importi_->model()->removeRows(0, n);
+    if (importiRighe_.isEmpty())
+        totaleLabel_->clear();
+    else
+        totaleLabel_->setText(Formato::euro(totale_));
 }
 
 void ListaCorrente::azzera() {
     descrizioni_->setRowCount(0);
     importi_->setRowCount(0);
     totale_ = Denaro();
+    importiRighe_.clear();
     totaleLabel_->clear();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
 #include "core/Denaro.h"
@@ -17,6 +18,8 @@ public:
 
     // A new line on top of both lists; the total follows.
     void aggiungi(const QString& descrizione, Denaro importo);
+    // Takes the n newest lines off both lists (a sale taken back); the total follows.
+    void togliInCima(int n);
     // Empties both lists and the total panel.
     void azzera();
 
@@ -38,5 +41,6 @@ private:
     QLabel* totaleLabel_ = nullptr;
     QPushButton* azzeraButton_ = nullptr;
     Denaro totale_;
+    QList<Denaro> importiRighe_;   // each line's amount as shown, the newest last
     bool altezzaFissata_ = false;  // the lines' height, measured on the first
 };

@@ -6,6 +6,7 @@
 #include "data/Istantanea.h"
 #include "data/Movimenti.h"
 #include "data/Schema.h"
+#include "data/Verifica.h"
 #include "support/DatiProva.h"
 #include "support/Fixture.h"
 
@@ -113,6 +114,68 @@ private slots:
         }
         QCOMPARE(pezzi(a), 0);
         QCOMPARE(movimenti().size(), 2);
+    }
+
+    // A sale taken back: its movements go and the stock comes back, whatever else the
+    // product has; refused whole, with nothing changed, when the product or any movement is no
+    // longer the sale's.
+    void venditaAnnullata_data() {
+        QTest::addColumn<QString>("guasto");
+        QTest::addColumn<bool>("riesce");
+        QTest::newRow("la vendita") << QString() << true;
+        QTest::newRow("prodotto eliminato") << QStringLiteral("prodotto") << false;
+        QTest::newRow("movimento tolto dal registro") << QStringLiteral("tolto") << false;
+        QTest::newRow("movimento cambiato in carico") << QStringLiteral("carico") << false;
+        QTest::newRow("movimento di un altro prodotto") << QStringLiteral("altro") << false;
+    }
+    void venditaAnnullata() {
+        QFETCH(QString, guasto);
+        QFETCH(bool, riesce);
+        const qint64 a = DatiProva::Prodotto(QStringLiteral("Stivale")).scrivi(*c);
+        const qint64 b = DatiProva::Prodotto(QStringLiteral("Borsa")).scrivi(*c);
+        QList<qint64> prima, vendita;
+        {
+            Transazione t(*c);
+            registraPezzi(t, a, {TipoMovimento::Carico, 5, Denaro()});
+            registraPezzi(t, a, {TipoMovimento::Scarico, 1, Denaro::daEuro(30)}, &prima);
+            QCOMPARE(registraPezzi(t, a, {TipoMovimento::Scarico, 3, Denaro::daEuro(30)}, &vendita),
+                     (EsitoPezzi{3, 1}));
+            t.conferma();
+        }
+        QCOMPARE(vendita.size(), 3);
+        QCOMPARE(prima.size(), 1);
+        QVERIFY(!vendita.contains(prima.first()));
+        if (guasto == QStringLiteral("prodotto"))
+            c->esegui(QStringLiteral("DELETE FROM Prodotti WHERE codice = ?"), {a});
+        else if (guasto == QStringLiteral("tolto"))
+            c->esegui(QStringLiteral("DELETE FROM Operazioni WHERE ID = ?"), {vendita.last()});
+        else if (guasto == QStringLiteral("carico"))
+            c->esegui(QStringLiteral("UPDATE Operazioni SET Tipo = 'Carico' WHERE ID = ?"),
+                      {vendita.last()});
+        else if (guasto == QStringLiteral("altro"))
+            c->esegui(QStringLiteral("UPDATE Operazioni SET Codice = ? WHERE ID = ?"),
+                      {b, vendita.last()});
+        const QStringList movimentiPrima = movimenti();
+        const qint64 giacenzaPrima = pezzi(a);
+        {
+            Transazione t(*c);
+            const std::optional<qint64> dopo = annullaScarico(t, a, vendita);
+            QCOMPARE(dopo.has_value(), riesce);
+            t.conferma();
+        }
+        if (!riesce) {
+            QCOMPARE(movimenti(), movimentiPrima);
+            QCOMPARE(pezzi(a), giacenzaPrima);
+            return;
+        }
+        QCOMPARE(pezzi(a), 4);
+        QCOMPARE(movimenti().size(), 6);  // the five loadings and the earlier sale
+        QCOMPARE(c->valore(QStringLiteral("SELECT count(*) FROM Operazioni WHERE ID = ?"),
+                           {prima.first()})
+                     .toInt(),
+                 1);
+        const Verifica::Rapporto r = Verifica::verificaCartella();
+        QVERIFY2(r.inOrdine(), qPrintable(r.differenze.join(QLatin1Char('\n'))));
     }
 
     void prodottoScomparso() {

@@ -825,6 +825,19 @@ private slots:
         QCOMPARE(f->cella(3, 0), QStringLiteral("00002"));
         QCOMPARE(f->cella(0, 0), FoglioEtichette::vuota());
         QVERIFY(ritiraEtichette().isEmpty());
+
+        // Handed over while the sheet prints: they come in once it is done.
+        const QString pdf = uscita.filePath(QStringLiteral("consegnate.pdf"));
+        d.answerPrinter(true, [pdf](QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(pdf);
+        });
+        d.answerMessage(MsgResult::No);  // the labels printed stay on the sheet
+        QTimer::singleShot(0, w, [a] { consegnaEtichette({a}); });
+        trova<QAction>(w, "ID_Stampa")->trigger();
+        QCOMPARE(f->cella(0, 1), FoglioEtichette::vuota());
+        QTRY_COMPARE(f->cella(0, 1), QStringLiteral("0000112,50"));
+        QCOMPARE(d.asked().last().icon, MsgIcon::Question);
     }
 
     // A half-used paper sheet: the labels start at its first free cell, run on to a second

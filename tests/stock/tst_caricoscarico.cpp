@@ -9,10 +9,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <cmath>
 
 #include "core/Formato.h"
 #include "data/Connessione.h"
 #include "data/Schema.h"
+#include "labels/Etichette.h"
+#include "labels/FoglioEtichette.h"
 #include "shell/MDIForm1.h"
 #include "stock/CaricoScarico.h"
 #include "support/Controlli.h"
@@ -37,6 +40,14 @@ QLineEdit* box(QWidget* w, const char* nome) {
 void scansiona(QWidget* w, const QString& codice) {
     QTest::keyClicks(box(w, "Codice"), codice);
     QTest::keyClick(box(w, "Codice"), Qt::Key_Return);
+}
+
+// Scans a code and confirms it at once (Enter in "Sconto %" and "Abbuono"), with this allowance.
+void vendi(QWidget* w, qint64 codice, const QString& abbuono = {}) {
+    scansiona(w, Formato::codice(codice));
+    QTest::keyClick(box(w, "Sconto"), Qt::Key_Return);
+    QTest::keyClicks(box(w, "Abbuono"), abbuono);
+    QTest::keyClick(box(w, "Abbuono"), Qt::Key_Return);
 }
 
 // A click on the box itself, wherever the layout stretched the check box to.
@@ -688,6 +699,206 @@ private slots:
         QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Error);
         QVERIFY(Fixture::dialoghi().lastText().contains(QStringLiteral("non è più in archivio")));
         QVERIFY(movimenti().isEmpty());
+    }
+
+    // Each mode its own band and heading, white on a ground of its own that white reads on
+    // well, and its own command: labels when loading, taking a sale back when selling.
+    void fasciaDelModo_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("titolo");
+        QTest::addColumn<QString>("comando");
+        QTest::addColumn<QString>("altro");
+        QTest::newRow("carico") << kCarico << QStringLiteral("CARICO")
+                                << QStringLiteral("ID_EtichetteCaricati")
+                                << QStringLiteral("ID_AnnullaVendita");
+        QTest::newRow("scarico") << kScarico << QStringLiteral("SCARICO")
+                                 << QStringLiteral("ID_AnnullaVendita")
+                                 << QStringLiteral("ID_EtichetteCaricati");
+    }
+    void fasciaDelModo() {
+        QFETCH(QString, caption);
+        QFETCH(QString, titolo);
+        QFETCH(QString, comando);
+        QFETCH(QString, altro);
+        auto w = finestra(caption);
+        auto* t = trova<QLabel>(w.get(), "TitoloModo");
+        QCOMPARE(t->text(), titolo);
+        QVERIFY(t->isVisible());
+        const QColor fondo =
+            trova<QWidget>(w.get(), "FasciaModo")->palette().color(QPalette::Window);
+        // Relative luminance, for the contrast of white on the ground.
+        const auto lineare = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        const double l = 0.2126 * lineare(fondo.redF()) + 0.7152 * lineare(fondo.greenF()) +
+                         0.0722 * lineare(fondo.blueF());
+        QVERIFY2(1.05 / (l + 0.05) >= 4.5, qPrintable(fondo.name()));
+        for (const char* nome : {"TitoloModo", "SpiegazioneModo"}) {
+            const QPalette p = trova<QLabel>(w.get(), nome)->palette();
+            QCOMPARE(p.color(QPalette::WindowText), QColor(Qt::white));
+            QCOMPARE(p.color(QPalette::Window), fondo);
+        }
+        QVERIFY(w->findChild<QAction*>(comando)->isVisible());
+        QVERIFY(!w->findChild<QAction*>(comando)->isEnabled());  // nothing to do yet
+        QVERIFY(!w->findChild<QAction*>(altro)->isVisible());
+        // The two modes never share a ground.
+        auto l2 = finestra(caption == kCarico ? kScarico : kCarico);
+        QVERIFY(trova<QWidget>(l2.get(), "FasciaModo")->palette().color(QPalette::Window) != fondo);
+    }
+
+    // From "Carico/Reso" to the label sheet: one label a piece loaded, in the order loaded,
+    // and the window closes to show the sheet.
+    void etichetteDeiPezziCaricati() {
+        const qint64 a = prodotto(QStringLiteral("Stivale"), 0, 8990);
+        const qint64 b = prodotto(QStringLiteral("Borsa"), 1, 4500);
+        MDIForm1 m;
+        bool fatto = false;
+        Controlli::suModale([&](QWidget* w) {
+            QAction* etichette = trova<QAction>(w, "ID_EtichetteCaricati");
+            QCOMPARE(etichette->text(), QStringLiteral("Etichette dei pezzi caricati"));
+            QVERIFY(!etichette->isEnabled());
+            vendi(w, a);
+            QVERIFY(etichette->isEnabled());
+            spunta(w);
+            scansiona(w, Formato::codice(b));
+            QTest::keyClicks(box(w, "NPezzi"), QStringLiteral("3"));
+            QTest::keyClick(box(w, "NPezzi"), Qt::Key_Return);
+            QTest::keyClick(box(w, "Sconto"), Qt::Key_Return);
+            QTest::keyClick(box(w, "Abbuono"), Qt::Key_Return);
+            spunta(w);
+            vendi(w, a);
+            // An emptied list does not forget the pieces loaded.
+            trova<QPushButton>(w, "AzzeraLista")->click();
+            QVERIFY(etichette->isEnabled());
+            fatto = true;
+            etichette->trigger();
+        });
+        m.Esegui(QStringLiteral("ID_Carico"));
+        QVERIFY(fatto);
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(pezzi(a), 2);
+        QCOMPARE(pezzi(b), 4);
+        auto* e = m.findChild<Etichette*>(QStringLiteral("Etichette"));
+        QVERIFY(e);
+        QVERIFY(e->isVisibleTo(&m));
+        FoglioEtichette* f = e->foglio();
+        QStringList celle;
+        for (int n = 0; n < 6; ++n) celle << f->cellaDi(0, n);
+        const QString sa = Formato::codice(a) + QStringLiteral("89,90");
+        const QString sb = Formato::codice(b) + QStringLiteral("45,00");
+        QCOMPARE(celle, QStringList({sa, sb, sb, sb, sa, FoglioEtichette::vuota()}));
+        e->close();
+    }
+
+    // "Annulla ultima vendita": asked first; Yes takes the newest sale back whole (every
+    // piece of a sale of several), then the one before; the stock, the movements, the list and
+    // its total as they were, the product on screen included; off once nothing is left.
+    void annullaUltimaVendita() {
+        const qint64 a = prodotto(QStringLiteral("Stivale"), 5, 3000);
+        const qint64 b = prodotto(QStringLiteral("Borsa"), 2, 5000);
+        c->esegui(QStringLiteral("INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello) "
+                                 "VALUES ('2026-12-14', 'Scarico', 300000, ?, 'Stivale')"),
+                  {a});
+        const QStringList primaDiTutto = movimenti();
+        auto w = finestra(kScarico);
+        QAction* annulla = trova<QAction>(w.get(), "ID_AnnullaVendita");
+        QCOMPARE(annulla->text(), QStringLiteral("Annulla ultima vendita"));
+        QVERIFY(!annulla->isEnabled());
+        vendi(w.get(), a, QStringLiteral("5"));
+        const QStringList dopoLaPrima = movimenti();
+        spunta(w.get());
+        scansiona(w.get(), Formato::codice(b));
+        QTest::keyClicks(box(w.get(), "NPezzi"), QStringLiteral("3"));  // 2 in stock: 2 sold
+        QTest::keyClick(box(w.get(), "NPezzi"), Qt::Key_Return);
+        QTest::keyClick(box(w.get(), "Sconto"), Qt::Key_Return);
+        QTest::keyClick(box(w.get(), "Abbuono"), Qt::Key_Return);
+        QCOMPARE(pezzi(b), 0);
+        QCOMPARE(righe(w.get(), "ListaImporti"),
+                 QStringList(
+                     {QStringLiteral("50,00"), QStringLiteral("50,00"), QStringLiteral("25,00")}));
+        QVERIFY(annulla->isEnabled());
+
+        auto& d = Fixture::dialoghi();
+        d.answerMessage(MsgResult::No);
+        annulla->trigger();
+        QCOMPARE(d.asked().last().icon, MsgIcon::Question);
+        QCOMPARE(d.asked().last().buttons, MsgButtons::YesNo);
+        QCOMPARE(d.lastText(), QStringLiteral("Annullare l'ultima vendita?\r\n2 pezzi di Borsa a "
+                                              "50,00 € l'uno tornano in magazzino e la vendita "
+                                              "esce dalla lista e dagli incassi."));
+        QCOMPARE(pezzi(b), 0);
+        QCOMPARE(righe(w.get(), "ListaImporti").size(), 3);
+
+        // Taken back while the same product waits on screen for its next sale.
+        scansiona(w.get(), Formato::codice(b));
+        QCOMPARE(trova<QLabel>(w.get(), "Quantita")->text(), QStringLiteral("0"));
+        d.answerMessage(MsgResult::Yes);
+        annulla->trigger();
+        QCOMPARE(pezzi(b), 2);
+        QCOMPARE(trova<QLabel>(w.get(), "Quantita")->text(), QStringLiteral("2"));
+        QCOMPARE(movimenti(), dopoLaPrima);
+        QCOMPARE(righe(w.get(), "ListaImporti"), QStringList{QStringLiteral("25,00")});
+        QCOMPARE(righe(w.get(), "ListaDescrizioni"), QStringList{QStringLiteral("Stivale")});
+        QCOMPARE(trova<QLabel>(w.get(), "Totale")->text(), QStringLiteral("25,00"));
+        QVERIFY(annulla->isEnabled());
+        trova<QPushButton>(w.get(), "AnnullaCambiaCodice")->click();
+
+        d.answerMessage(MsgResult::Yes);
+        annulla->trigger();
+        QVERIFY(d.lastText().startsWith(QStringLiteral(
+            "Annullare l'ultima vendita?\r\n1 pezzo di Stivale a 25,00 € torna in magazzino")));
+        QCOMPARE(pezzi(a), 5);
+        QCOMPARE(movimenti(), primaDiTutto);  // the day before's sale is no sale of this window
+        QVERIFY(righe(w.get(), "ListaImporti").isEmpty());
+        QVERIFY(trova<QLabel>(w.get(), "Totale")->text().isEmpty());
+        QVERIFY(!annulla->isEnabled());
+        QCOMPARE(w->focusWidget(), box(w.get(), "Codice"));
+        annulla->trigger();  // nothing left: no question
+
+        // An emptied list has no sale to take back.
+        vendi(w.get(), a);
+        QVERIFY(annulla->isEnabled());
+        trova<QPushButton>(w.get(), "AzzeraLista")->click();
+        QVERIFY(!annulla->isEnabled());
+        QCOMPARE(pezzi(a), 4);
+    }
+
+    // A sale whose movement is no longer in the file as it was sold is not taken back: said,
+    // nothing changed, and the command goes off.
+    void venditaCambiataNelFrattempo() {
+        const qint64 a = prodotto(QStringLiteral("Stivale"), 5, 3000);
+        auto w = finestra(kScarico);
+        vendi(w.get(), a);
+        c->esegui(QStringLiteral("DELETE FROM Operazioni"));
+        auto& d = Fixture::dialoghi();
+        d.answerMessage(MsgResult::Yes);
+        d.answerMessage(MsgResult::Ok);
+        trova<QAction>(w.get(), "ID_AnnullaVendita")->trigger();
+        QCOMPARE(d.asked().last().icon, MsgIcon::Exclamation);
+        QVERIFY(
+            d.lastText().startsWith(QStringLiteral("L'ultima vendita non può essere annullata")));
+        QCOMPARE(pezzi(a), 4);
+        QCOMPARE(righe(w.get(), "ListaImporti"), QStringList{QStringLiteral("30,00")});
+        QVERIFY(!trova<QAction>(w.get(), "ID_AnnullaVendita")->isEnabled());
+    }
+
+    // A loading is never taken back from here, and a sale never goes to the labels.
+    void ogniModoIlSuo() {
+        const qint64 a = prodotto(QStringLiteral("Stivale"), 5, 3000);
+        auto carico = finestra(kCarico);
+        vendi(carico.get(), a);
+        carico->AnnullaUltimaVendita();  // no question
+        QCOMPARE(pezzi(a), 6);
+        auto scarico = finestra(kScarico);
+        vendi(scarico.get(), a);
+        scarico->EtichettePezziCaricati();
+        QVERIFY(scarico->isVisible());
+        QVERIFY(!trova<QAction>(scarico.get(), "ID_EtichetteCaricati")->isEnabled());
+        QCOMPARE(pezzi(a), 5);
+        const QStringList m = movimenti();
+        QCOMPARE(m.size(), 2);
+        QVERIFY(m[0].startsWith(QStringLiteral("Carico")) &&
+                m[1].startsWith(QStringLiteral("Scarico")));
     }
 
     // As the shop owner does it: "Scarico", five digits and Enter from a keyboard-wedge
