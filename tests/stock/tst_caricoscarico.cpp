@@ -724,6 +724,7 @@ private slots:
         auto* t = trova<QLabel>(w.get(), "TitoloModo");
         QCOMPARE(t->text(), titolo);
         QVERIFY(t->isVisible());
+        VERIFICA_LEGGIBILI(w.get());
         const QColor fondo =
             trova<QWidget>(w.get(), "FasciaModo")->palette().color(QPalette::Window);
         // Relative luminance, for the contrast of white on the ground.
