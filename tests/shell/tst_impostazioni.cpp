@@ -1,7 +1,9 @@
 #include <QFile>
 #include <QSettings>
 
+#include "core/Errori.h"
 #include "core/Impostazioni.h"
+#include "core/Server.h"
 #include "support/Fixture.h"
 
 class TestImpostazioni : public QObject {
@@ -172,6 +174,57 @@ private slots:
         ScriviTesto(QStringLiteral("Porta COM"), QStringLiteral("2"));
         verifica();
         QCOMPARE(LeggiTesto(QStringLiteral("Porta COM")), QStringLiteral("2"));
+    }
+    // The server named by the environment variable, in libpq's form; a password is refused,
+    // so that it never sits in an environment or a script.
+    void stringaServer_data() {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("descrizione");  // empty: refused
+        QTest::newRow("tutto") << QStringLiteral(
+                                      "host=127.0.0.1 port=5433 dbname=negozio user=cassa1")
+                               << QStringLiteral("cassa1@127.0.0.1:5433/negozio");
+        QTest::newRow("porta predefinita") << QStringLiteral("dbname=negozio host=server")
+                                           << QStringLiteral("server:5432/negozio");
+        QTest::newRow("apici") << QStringLiteral("host='/tmp/pg sock' dbname='l\\'arco'")
+                               << QStringLiteral("/tmp/pg sock:5432/l'arco");
+        QTest::newRow("password") << QStringLiteral("host=a dbname=b password=segreta")
+                                  << QString();
+        QTest::newRow("chiave ignota") << QStringLiteral("host=a dbname=b sslcert=x") << QString();
+        QTest::newRow("senza database") << QStringLiteral("host=a") << QString();
+        QTest::newRow("porta sbagliata")
+            << QStringLiteral("host=a dbname=b port=99999") << QString();
+        QTest::newRow("apice aperto") << QStringLiteral("host='a dbname=b") << QString();
+    }
+    void stringaServer() {
+        QFETCH(QString, testo);
+        QFETCH(QString, descrizione);
+        try {
+            const DatiServer s = leggiStringaServer(testo);
+            QCOMPARE(s.descrizione(), descrizione);
+            // Read back from its own connection string, it is the same server.
+            QCOMPARE(leggiStringaServer(s.stringaConnessione()), s);
+        } catch (const Errore& e) {
+            QVERIFY2(descrizione.isEmpty(), qPrintable(e.descrizione()));
+            QVERIFY(!e.descrizione().contains(QStringLiteral("segreta")));
+        }
+    }
+
+    // Without the variable the settings choose; with it set empty, the files.
+    void serverDalleImpostazioni() {
+        const QByteArray prima = qgetenv("CALZORIA_SERVER");
+        const bool cera = qEnvironmentVariableIsSet("CALZORIA_SERVER");
+        qunsetenv("CALZORIA_SERVER");
+        QVERIFY(!serverScelto());
+        DatiServer s{QStringLiteral("negozio.lan"), 5434, QStringLiteral("calzoria"),
+                     QStringLiteral("retro")};
+        scriviServerScelto(s);
+        QCOMPARE(serverScelto(), std::optional<DatiServer>(s));
+        qputenv("CALZORIA_SERVER", "");
+        QVERIFY(!serverScelto());
+        qunsetenv("CALZORIA_SERVER");
+        scriviServerScelto(std::nullopt);
+        QVERIFY(!serverScelto());
+        if (cera) qputenv("CALZORIA_SERVER", prima);
     }
 };
 
