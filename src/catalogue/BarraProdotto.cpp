@@ -78,6 +78,10 @@ BarraProdotto::BarraProdotto(QWidget* parent) : QFrame(parent) {
                          QStringLiteral("Elimina prodotto"), &BarraProdotto::elimina));
     h->addWidget(comando("Ricerca", QStringLiteral("Ricerca prodotto"),
                          QStringLiteral("Ricerca prodotto"), &BarraProdotto::ricerca));
+    h->addWidget(comando("CreaSerie", QStringLiteral("Crea serie"),
+                         QStringLiteral("Crea questo prodotto in più taglie e colori, con i loro "
+                                        "pezzi"),
+                         &BarraProdotto::creaSerie));
 
     pannelloConferma_ = new QWidget(this);
     pannelloConferma_->setObjectName(QStringLiteral("PannelloConferma"));

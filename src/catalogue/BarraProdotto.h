@@ -7,8 +7,8 @@ class QLabel;
 class QPushButton;
 
 // The product card's top bar: the four navigation buttons around "Prodotto" n "di" m, the
-// insert, delete and search buttons, and the confirm/cancel panel shown while a new product
-// is pending. It takes the focus after every move, so that no field keeps it.
+// insert, delete, search and "Crea serie" buttons, and the confirm/cancel panel shown while a new
+// product is pending. It takes the focus after every move, so that no field keeps it.
 class BarraProdotto : public QFrame {
     Q_OBJECT
 public:
@@ -27,6 +27,7 @@ signals:
     void inserisci();
     void elimina();
     void ricerca();
+    void creaSerie();
     void conferma();
     void annulla();
 

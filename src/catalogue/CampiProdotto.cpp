@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QVBoxLayout>
 
 #include "core/Applicazione.h"
 #include "data/Prodotti.h"
@@ -159,14 +160,18 @@ CampiProdotto::CampiProdotto(QWidget* parent) : QWidget(parent) {
         ++riga;
     };
 
+    // The supplier's name under its code, with the whole width of the column.
     auto* fornitoreRiga = new QWidget(this);
-    auto* fh = new QHBoxLayout(fornitoreRiga);
-    fh->setContentsMargins(0, 0, 0, 0);
+    auto* fv = new QVBoxLayout(fornitoreRiga);
+    fv->setContentsMargins(0, 0, 0, 0);
+    fv->setSpacing(0);
+    auto* fh = new QHBoxLayout;
     fh->setSpacing(twip(60));
     fh->addWidget(fornitore, 1);
     fh->addWidget(sceltaFornitore);
     fh->addWidget(schedaFornitore);
-    fh->addWidget(nomeFornitore, 2);
+    fv->addLayout(fh);
+    fv->addWidget(nomeFornitore);
 
     coppia(QStringLiteral("CATEGORIA ARTICOLO"), categoria, nullptr,
            QStringLiteral("CODICE ARTICOLO"), codice, nullptr);

@@ -37,7 +37,7 @@ public:
     QLineEdit* fornitore = nullptr;
     QPushButton* sceltaFornitore = nullptr;
     QPushButton* schedaFornitore = nullptr;
-    // The supplier's name beside its code; the card fills it, nothing binds it.
+    // The supplier's name under its code; the card fills it, nothing binds it.
     QLineEdit* nomeFornitore = nullptr;
     QLineEdit* prezzoAcquisto = nullptr;
     QLineEdit* codiceProdFornitore = nullptr;

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 
 #include "catalogue/BarraProdotto.h"
 #include "catalogue/CampiProdotto.h"
+#include "catalogue/CreaSerie.h"
 #include "catalogue/FotoProdotto.h"
 #include "catalogue/GriglieCaricoScarico.h"
 #include "catalogue/MemoriaProdotto.h"
@@ -32,6 +34,7 @@
 #include "data/RecordSet.h"
 #include "registry/AAVisIncar.h"
 #include "registry/RicercaCliente.h"
+#include "widgets/EtichetteInAttesa.h"
 #include "widgets/Legame.h"
 #include "widgets/Ospite.h"
 
@@ -131,6 +134,7 @@ void Chiavi::creaBarre() {
     connect(barra_, &BarraProdotto::inserisci, this, &Chiavi::Inserisci);
     connect(barra_, &BarraProdotto::elimina, this, &Chiavi::Elimina);
     connect(barra_, &BarraProdotto::ricerca, this, &Chiavi::Ricerca);
+    connect(barra_, &BarraProdotto::creaSerie, this, &Chiavi::CreaSerie);
     connect(barra_, &BarraProdotto::conferma, this, &Chiavi::Conferma);
     connect(barra_, &BarraProdotto::annulla, this, &Chiavi::AnnullaInserimento);
     v->addWidget(barra_);
@@ -138,6 +142,9 @@ void Chiavi::creaBarre() {
 
 // First activation after loading (guarded by GiaAttivato).
 void Chiavi::attivata() {
+    // The label sheet opened over the card switches the commands on as it closes: while the
+    // card is open they stay off.
+    if (etichetteConsegnate_) DisabilitaComandi();
     if (GiaAttivato || attivato_) return;
     GiaAttivato = true;
     attivato_ = true;
@@ -438,6 +445,61 @@ void Chiavi::Ricerca() {
     serch_->show();
     serch_->raise();
     serch_->activateWindow();
+}
+
+void Chiavi::CreaSerie() {
+    if (prodotti_->conteggio() == 0 || inserimento_) return focusBarra();
+    // The run copies the product as stored: what the card shows is stored first.
+    pezziVuotiAZero();
+    if (QWidget* campo = legame_->primoNonValido()) {
+        ui().message(this, MsgIcon::Exclamation, titoloApplicazione(),
+                     QStringLiteral("Il valore del campo %1 non è valido: correggerlo prima di "
+                                    "creare la serie.")
+                         .arg(campo->accessibleName().trimmed()),
+                     MsgButtons::Ok);
+        campo->setFocus();
+        return;
+    }
+    QList<qint64> codici, etichette;
+    try {
+        legame_->consegna();
+        if (prodotti_->inModifica()) prodotti_->aggiorna();
+        ::CreaSerie serie(*archivio_, prodotti_->intero(QStringLiteral("codice")), window());
+        if (serie.exec() != QDialog::Accepted) return focusBarra();
+        codici = serie.codici();
+        etichette = serie.etichette();
+        // The new products, last in the table, are browsed from the first of them.
+        prodotti_->ricarica();
+        prodotti_->vaiAChiave(codici.first());
+        aggiornaEtichette();
+        aggiornadatiprodotto();
+        focusBarra();
+    } catch (const Errore& e) {
+        SegnalaErrore(e, this);
+        return;
+    }
+    const QString fatti =
+        codici.size() == 1
+            ? QStringLiteral("È stato creato il prodotto %1").arg(Formato::codice(codici.first()))
+            : QStringLiteral("Sono stati creati %1 prodotti (codici da %2 a %3)")
+                  .arg(QLocale().toString(codici.size()), Formato::codice(codici.first()),
+                       Formato::codice(codici.last()));
+    const QString caricati =
+        etichette.size() == 1
+            ? QStringLiteral(" e caricato 1 pezzo.")
+            : QStringLiteral(" e caricati %1 pezzi.").arg(QLocale().toString(etichette.size()));
+    const QString domanda =
+        etichette.size() == 1
+            ? QStringLiteral("Si desidera mettere la sua etichetta nel foglio delle etichette?")
+            : QStringLiteral("Si desidera mettere le %1 etichette nel foglio delle etichette?")
+                  .arg(QLocale().toString(etichette.size()));
+    if (ui().message(this, MsgIcon::Question, titoloApplicazione(),
+                     fatti + caricati + QStringLiteral("\n\n") + domanda,
+                     MsgButtons::YesNo) != MsgResult::Yes)
+        return;
+    // The label sheet opens in front of the card, with one label a piece.
+    etichetteConsegnate_ = true;
+    consegnaEtichette(etichette);
 }
 
 void Chiavi::SceltaFornitore() {

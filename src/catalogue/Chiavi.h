@@ -66,6 +66,9 @@ private:
     void AnnullaInserimento();
     void Elimina();
     void Ricerca();
+    // "Crea serie": the current product in more sizes and colours, with their pieces, and
+    // their labels offered.
+    void CreaSerie();
     // Supplier buttons ":::::" and "i".
     void SceltaFornitore();
     void SchedaFornitore();
@@ -102,4 +105,5 @@ private:
 
     bool inserimento_ = false;
     bool attivato_ = false;
+    bool etichetteConsegnate_ = false;
 };

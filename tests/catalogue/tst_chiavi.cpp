@@ -790,6 +790,7 @@ private slots:
         QTRY_VERIFY(GiaAttivato);
         QLineEdit* nome = casella(scheda, "NomeFornitore");
         QVERIFY(nome->isReadOnly());
+        VERIFICA_LEGGIBILI(nome->parentWidget());
         for (int i = 0; i < prodotti.size(); ++i) {
             QCOMPARE(etichetta(scheda, "Posizione"), QString::number(i + 1));
             QCOMPARE(nome->text(), prodotti.at(i).second);

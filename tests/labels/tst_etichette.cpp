@@ -31,6 +31,7 @@
 #include "labels/PannelliEtichetta.h"
 #include "labels/RicercaEtichette.h"
 #include "labels/SuperficieEtichetta.h"
+#include "support/CodiciABarre.h"
 #include "support/Controlli.h"
 #include "support/DatiProva.h"
 #include "support/Fixture.h"
@@ -78,33 +79,6 @@ bool tuttoBianco(const QImage& img) {
         for (int x = 0; x < i.width(); ++x)
             if (i.pixel(x, y) != qRgb(255, 255, 255)) return false;
     return true;
-}
-
-// The pages of a PDF rasterised at a resolution.
-QList<QImage> pagine(const QString& pdf, int dpi) {
-    QTemporaryDir dir;
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdf,
-             dir.filePath(QStringLiteral("p"))});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
-    QList<QImage> r;
-    QStringList file =
-        QDir(dir.path()).entryList({QStringLiteral("p-*.png")}, QDir::Files, QDir::Name);
-    for (const QString& f : file)
-        r << QImage(dir.filePath(f)).convertToFormat(QImage::Format_RGB32);
-    return r;
-}
-
-// What a real decoder reads in a picture.
-QString decodifica(const QImage& img) {
-    QTemporaryDir dir;
-    const QString f = dir.filePath(QStringLiteral("e.png"));
-    img.save(f);
-    QProcess p;
-    p.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), f});
-    p.waitForFinished(30000);
-    return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
 }
 
 // A printed label found on a rasterised page: its code, where its bars start (left edge of
