@@ -169,7 +169,6 @@ int main(int argc, char* argv[]) {
     const QStringList destinazioni = elenco(db, "SELECT Destinazione FROM DES");
     const QStringList marche = elenco(db, "SELECT Marchio FROM MAR");
     const QStringList colori = elenco(db, "SELECT Colore FROM COL");
-    const QStringList taglie = elenco(db, "SELECT Taglia FROM TAG");
     const QStringList stagioni = elenco(db, "SELECT Stagione FROM Stagione");
     const auto uno = [&](const QStringList& l) {
         return l.at(static_cast<int>(tra(0, l.size() - 1)));
@@ -196,38 +195,62 @@ int main(int argc, char* argv[]) {
     }
 
     // Products: codes 1..N in order. "art. <code>" in the description gives the find
-    // benchmark a word that picks out one product.
+    // benchmark a word that picks out one product. They come in models of 4 to 7 sizes in a
+    // row, one colour each, as a shop receives them: the same supplier, article code, brand,
+    // season, year and price, the sizes a run of letters or of numbers.
+    const QStringList lettere = {QStringLiteral("XS"), QStringLiteral("S"),  QStringLiteral("M"),
+                                 QStringLiteral("L"),  QStringLiteral("XL"), QStringLiteral("XXL"),
+                                 QStringLiteral("3XL")};
     std::vector<Prodotto> prodotti(static_cast<size_t>(nProdotti));
     {
         sqlite3_stmt* s = db.prepara(
             "INSERT INTO Prodotti (categoria, prodotto, destinazione, marca, colore, stagione, "
             "annomagazzino, fornitore, numerodimarticolo, pezzi, prezzo, prezzoacquisto, "
             "codiceprodfornitore, note) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?)");
+        QString categoria, marca, colore, destinazione, stagione, articolo;
+        QByteArray anno;
+        qint64 fornitore = 0, prezzo = 0, acquisto = 0, restano = 0, primaTaglia = 0, modelli = 0;
+        bool aLettere = false;
         for (qint64 i = 0; i < nProdotti; ++i) {
+            if (restano == 0) {
+                restano = tra(4, 7);
+                ++modelli;
+                categoria = uno(categorie);
+                marca = uno(marche);
+                colore = uno(colori);
+                destinazione = uno(destinazioni);
+                stagione = uno(stagioni);
+                anno = QByteArray::number(tra(2015, 2026));
+                fornitore = nFornitori > 0 ? tra(1, nFornitori) : 0;
+                articolo = QStringLiteral("F%1-%2").arg(tra(1, 9999)).arg(modelli);
+                prezzo = tra(99, 2990) * 1000;  // 9.90 to 299.00 euro
+                acquisto = prezzo * tra(35, 60) / 100 / 100 * 100;
+                aLettere = tra(0, 1) == 0;
+                restano = std::min<qint64>(restano, aLettere ? lettere.size() : 10);
+                primaTaglia = aLettere ? tra(0, lettere.size() - restano) : tra(35, 45 - restano);
+            }
+            const qint64 n = primaTaglia++;
+            --restano;
+            const QString taglia = aLettere ? lettere.at(static_cast<int>(n)) : QString::number(n);
             Prodotto& p = prodotti[static_cast<size_t>(i)];
-            const QString categoria = uno(categorie), marca = uno(marche), colore = uno(colori),
-                          taglia = uno(taglie);
             p.descrizione = QStringLiteral("%1 %2 %3 %4 art. %5")
                                 .arg(categoria, marca, colore, taglia)
                                 .arg(i + 1)
                                 .toUtf8();
-            p.prezzo = tra(99, 2990) * 1000;  // 9.90 to 299.00 euro
-            p.acquisto = p.prezzo * tra(35, 60) / 100 / 100 * 100;
+            p.prezzo = prezzo;
+            p.acquisto = acquisto;
             testo(s, 1, categoria.toUtf8());
             testo(s, 2, p.descrizione);
-            testo(s, 3, uno(destinazioni).toUtf8());
+            testo(s, 3, destinazione.toUtf8());
             testo(s, 4, marca.toUtf8());
             testo(s, 5, colore.toUtf8());
-            testo(s, 6, uno(stagioni).toUtf8());
-            testo(s, 7, QByteArray::number(tra(2015, 2026)));
-            if (nFornitori > 0)
-                sqlite3_bind_int64(s, 8, tra(1, nFornitori));
-            else
-                sqlite3_bind_int64(s, 8, 0);
+            testo(s, 6, stagione.toUtf8());
+            testo(s, 7, anno);
+            sqlite3_bind_int64(s, 8, fornitore);
             testo(s, 9, taglia.toUtf8());
             sqlite3_bind_int64(s, 10, p.prezzo);
             sqlite3_bind_int64(s, 11, p.acquisto);
-            testo(s, 12, QStringLiteral("F%1-%2").arg(tra(1, 9999)).arg(i + 1).toUtf8());
+            testo(s, 12, articolo.toUtf8());
             if (tra(0, 9) == 0)
                 testo(s, 13, QByteArrayLiteral("Riassortimento chiesto al fornitore.\nVetrina."));
             else
@@ -249,7 +272,8 @@ int main(int argc, char* argv[]) {
         const QDate inizio = oggi.addYears(-8);
         const qint64 giorni = inizio.daysTo(oggi) + 1;
         sqlite3_stmt* s = db.prepara(
-            "INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello) VALUES (?, ?, ?, ?, ?)");
+            "INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello, Costo) VALUES (?, ?, ?, "
+            "?, ?, ?)");
         const QByteArray carico("Carico"), scarico("Scarico");
         QByteArray data;
         qint64 giornoCorrente = -1;
@@ -277,6 +301,7 @@ int main(int argc, char* argv[]) {
             sqlite3_bind_int64(s, 3, std::max<qint64>(importo, 0));
             sqlite3_bind_int64(s, 4, codice);
             testo(s, 5, p.descrizione);
+            sqlite3_bind_int64(s, 6, p.acquisto);  // what the piece cost, as the program records it
             db.passo(s);
         }
         sqlite3_finalize(s);

@@ -133,13 +133,13 @@ public:
         apri(QDir(cartellaProgramma()).filePath(FotoArchivio()), &foto_);
         const char* campi =
             "SELECT codice, prodotto, pezzi, prezzo, categoria, colore, destinazione, "
-            "numerodimarticolo, marca FROM Prodotti WHERE codice = ?";
+            "numerodimarticolo, marca, prezzoacquisto FROM Prodotti WHERE codice = ?";
         prepara(archivio_, campi, &prodotto_);
         prepara(foto_, "SELECT foto FROM Foto WHERE ID = ? ORDER BY rowid LIMIT 1", &immagine_);
         prepara(archivio_, "BEGIN IMMEDIATE", &inizio_);
         prepara(archivio_,
-                "INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello) VALUES (?, "
-                "'Scarico', ?, ?, ?)",
+                "INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello, Costo) VALUES (?, "
+                "'Scarico', ?, ?, ?, ?)",
                 &movimento_);
         prepara(archivio_, "UPDATE Prodotti SET pezzi = ? WHERE codice = ?", &pezzi_);
         prepara(archivio_, "COMMIT", &fine_);
@@ -168,6 +168,7 @@ public:
         sqlite3_bind_int64(movimento_, 2, prezzo);
         sqlite3_bind_int64(movimento_, 3, codice);
         sqlite3_bind_text(movimento_, 4, descrizione_.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(movimento_, 5, acquisto_);
         passo(movimento_);
         sqlite3_bind_int64(pezzi_, 1, pezzi - 1);
         sqlite3_bind_int64(pezzi_, 2, codice);
@@ -202,11 +203,13 @@ private:
             descrizione_ =
                 QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(prodotto_, 1)));
             for (int i = 4; i < 9; ++i) (void)sqlite3_column_text(prodotto_, i);
+            acquisto_ = sqlite3_column_int64(prodotto_, 9);
         }
         sqlite3_reset(prodotto_);
         return r;
     }
 
+    qint64 acquisto_ = 0;
     sqlite3* archivio_ = nullptr;
     sqlite3* foto_ = nullptr;
     sqlite3_stmt* prodotto_ = nullptr;

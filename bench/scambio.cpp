@@ -53,7 +53,7 @@ namespace {
 const char* kColonneProdotti =
     "codice, prodotto, categoria, destinazione, marca, colore, numerodimarticolo, stagione, "
     "annomagazzino, pezzi, prezzo, prezzoacquisto, fornitore, codiceprodfornitore, note";
-const char* kColonneMovimenti = "ID, Data, Tipo, Importo, Codice, Modello";
+const char* kColonneMovimenti = "ID, Data, Tipo, Importo, Codice, Modello, Costo";
 
 // ---------------------------------------------------------------- processes
 
@@ -250,8 +250,8 @@ int grezzoProdotti(const QString& archivio, const QString& file) {
         "numerodimarticolo, stagione, annomagazzino, pezzi, prezzo, prezzoacquisto, fornitore, "
         "codiceprodfornitore, note) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     sqlite3_stmt* mov = db.prepara(
-        "INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello) "
-        "VALUES (?, 'Carico', ?, ?, ?)");
+        "INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello, Costo) "
+        "VALUES (?, 'Carico', ?, ?, ?, ?)");
     while (righe.prossima(c)) {
         if (c.size() != 15) continue;
         for (int k : {0, 9, 12}) intero(ins, k + 1, c[k]);
@@ -264,6 +264,7 @@ int grezzoProdotti(const QString& archivio, const QString& file) {
         sqlite3_bind_int64(mov, 2, c[11].empty() ? 0 : grezzo(c[11]));
         intero(mov, 3, c[0]);
         testo(mov, 4, c[1]);
+        importo(mov, 5, c[11]);
         for (long long i = 0; i < pezzi; ++i) db.passo(mov);
     }
     sqlite3_finalize(ins);
@@ -279,11 +280,11 @@ int grezzoMovimenti(const QString& archivio, const QString& file) {
     righe.prossima(c);
     db.esegui("BEGIN IMMEDIATE");
     sqlite3_stmt* ins = db.prepara(
-        "INSERT INTO Operazioni (ID, Data, Tipo, Importo, Codice, Modello) "
-        "VALUES (?, ?, ?, ?, ?, ?)");
+        "INSERT INTO Operazioni (ID, Data, Tipo, Importo, Codice, Modello, Costo) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?)");
     sqlite3_stmt* upd = db.prepara("UPDATE Prodotti SET pezzi = pezzi + ? WHERE codice = ?");
     while (righe.prossima(c)) {
-        if (c.size() != 6) continue;
+        if (c.size() != 7) continue;
         intero(ins, 1, c[0]);
         const std::string d = iso(c[1]);
         sqlite3_bind_text(ins, 2, d.data(), static_cast<int>(d.size()), SQLITE_TRANSIENT);
@@ -291,6 +292,7 @@ int grezzoMovimenti(const QString& archivio, const QString& file) {
         sqlite3_bind_int64(ins, 4, c[3].empty() ? 0 : grezzo(c[3]));
         intero(ins, 5, c[4]);
         testo(ins, 6, c[5]);
+        importo(ins, 7, c[6]);
         db.passo(ins);
         sqlite3_bind_int(upd, 1, c[2] == "Carico" ? 1 : -1);
         intero(upd, 2, c[4]);

@@ -170,6 +170,7 @@ struct Articolo {
     qint64 codice = 0;
     int stagione = 0;
     qint64 prezzo = 0;  // ten-thousandths
+    qint64 acquisto = 0;
     qint64 giacenza = 0;
     QString descrizione;
     bool riassortito = false;
@@ -367,6 +368,7 @@ Negozio crea(quint64 seme) {
                         a.codice = q.lastInsertId().toLongLong();
                         a.stagione = si;
                         a.prezzo = prezzo;
+                        a.acquisto = acquisto;
                         a.descrizione = nomeProdotto;
                         a.riassortito = probabile(0.12);
                         arrivi.push_back(
@@ -384,12 +386,14 @@ Negozio crea(quint64 seme) {
         std::stable_sort(arrivi.begin(), arrivi.end(),
                          [](const Arrivo& a, const Arrivo& b) { return a.giorno < b.giorno; });
 
+        // Every piece moves with its cost, as the counter and the card record it.
         const QString inserisci = QStringLiteral(
-            "INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello) VALUES (?, ?, ?, ?, ?)");
+            "INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello, Costo) VALUES (?, ?, ?, "
+            "?, ?, ?)");
         const auto movimento = [&](const QDate& g, bool carico, qint64 importo, const Articolo& a) {
             Motore::Passo p(c, inserisci,
                             {g.toString(Qt::ISODate), carico ? u("Carico") : u("Scarico"), importo,
-                             a.codice, a.descrizione});
+                             a.codice, a.descrizione, a.acquisto});
             p.avanti();
             ++n.movimenti;
         };

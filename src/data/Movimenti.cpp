@@ -29,23 +29,33 @@ EsitoPezzi registraPezzi(const Transazione& transazione, qint64 codice, const Pe
     const Connessione& c = transazione.connessione();
     qint64 giacenza = 0;
     QVariant modello;
+    QVariant costo;
     {
-        Motore::Passo q(c, QStringLiteral("SELECT pezzi, prodotto FROM Prodotti WHERE codice = ?"),
-                        {codice});
+        Motore::Passo q(
+            c,
+            QStringLiteral("SELECT pezzi, prodotto, prezzoacquisto FROM Prodotti WHERE codice = ?"),
+            {codice});
         if (!q.avanti())
             throw Errore(3021, QStringLiteral("Il prodotto %1 non è più in archivio")
                                    .arg(Formato::codice(codice)));
         giacenza = q.intero(0);
         modello = q.valore(1);
+        // What the piece cost at this moment; a product without a purchase price leaves it
+        // unknown rather than free.
+        costo = q.valore(2);
     }
     const EsitoPezzi esito = regolaGiacenza(pezzi, giacenza);
     if (esito.movimenti > 0) {
-        const QVariantList valori{Orologio::oggi().toString(Qt::ISODate), testoTipo(pezzi.tipo),
-                                  pezzi.importo.grezzo(), codice, modello};
+        const QVariantList valori{Orologio::oggi().toString(Qt::ISODate),
+                                  testoTipo(pezzi.tipo),
+                                  pezzi.importo.grezzo(),
+                                  codice,
+                                  modello,
+                                  costo};
         for (qint64 i = 0; i < esito.movimenti; ++i) {
             Motore::Passo q(c,
                             QStringLiteral("INSERT INTO Operazioni (Data, Tipo, Importo, Codice, "
-                                           "Modello) VALUES (?, ?, ?, ?, ?)"),
+                                           "Modello, Costo) VALUES (?, ?, ?, ?, ?, ?)"),
                             valori);
             q.avanti();
             if (chiavi) *chiavi << q.chiaveInserita();

@@ -41,9 +41,10 @@ EsitoPezzi regolaGiacenza(const Pezzi& pezzi, qint64 giacenza);
 Pezzi pezziAlBanco(bool caricamento, qint64 quanti, Denaro prezzo, Denaro abbuono);
 
 // Records the pieces of a product inside the caller's transaction: reads its stock, applies
-// the rule, appends one movement for each piece (dated today, with the product's description)
-// and stores the new stock; the keys of the movements written go to chiavi when given. Throws
-// Errore, 3021 when the product is no longer in the file.
+// the rule, appends one movement for each piece (dated today, with the product's description
+// and its purchase price of the moment as the piece's cost) and stores the new stock; the keys
+// of the movements written go to chiavi when given. Throws Errore, 3021 when the product is no
+// longer in the file.
 EsitoPezzi registraPezzi(const Transazione& transazione, qint64 codice, const Pezzi& pezzi,
                          QList<qint64>* chiavi = nullptr);
 

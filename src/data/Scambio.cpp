@@ -95,7 +95,8 @@ const Tracciato& tracciato(Elenco e) {
                                       {"Tipo", Genere::Tipo},
                                       {"Importo", Genere::Zero},
                                       {"Codice", Genere::Intero, 0, 0, true},
-                                      {"Modello", Genere::Testo}}};
+                                      {"Modello", Genere::Testo},
+                                      {"Costo", Genere::Importo}}};
     switch (e) {
         case Elenco::Prodotti:
             return prodotti;
@@ -553,6 +554,8 @@ private:
         if (elenco_ == Elenco::Movimenti) {
             colTipo_ = indice("Tipo");
             colCodice_ = indice("Codice");
+            colCosto_ = indice("Costo");
+            costoNelFile_ = mappa_.contains(colCosto_);
             for (int obbligatoria : {indice("Data"), colTipo_, colCodice_})
                 if (!mappa_.contains(obbligatoria))
                     throw erroreFile(QStringLiteral("Riga 1: manca la colonna «%1»")
@@ -573,6 +576,11 @@ private:
                 segnaposto << QStringLiteral("?");
                 assegna << q(nomi_.at(k)) + QStringLiteral(" = ?");
             }
+        // A new movement always gets its piece's cost, from the file or from its product.
+        if (elenco_ == Elenco::Movimenti && !costoNelFile_) {
+            presenti << q(nomi_.at(colCosto_));
+            segnaposto << QStringLiteral("?");
+        }
         const QString tabella = q(tr_.tabella), chiave = q(tr_.colonne.first().nome);
         leggi_ = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                      .arg(tutti.join(QStringLiteral(", ")), tabella, chiave);
@@ -693,13 +701,20 @@ private:
                 auto g = giacenze_.find(p);
                 if (g == giacenze_.end()) {
                     Motore::Passo stock(
-                        c_, QStringLiteral("SELECT pezzi FROM Prodotti WHERE codice = ?"), {p});
+                        c_,
+                        QStringLiteral(
+                            "SELECT pezzi, prezzoacquisto FROM Prodotti WHERE codice = ?"),
+                        {p});
                     if (!stock.avanti())
                         throw erroreRiga(r.linea, QStringLiteral("Codice"),
                                          QStringLiteral("il prodotto %1 non è in archivio")
                                              .arg(Formato::codice(p)));
                     g = giacenze_.insert(p, stock.intero(0));
+                    acquisti_.insert(p, stock.valore(1));
                 }
+                // Without a cost of its own, the piece cost what its product costs now, as
+                // at the counter.
+                if (valori.at(colCosto_).isNull()) valori[colCosto_] = acquisti_.value(p);
                 prodottoMosso = p;
                 verso = valori.at(colTipo_).toString() == QStringLiteral("Carico") ? 1 : -1;
                 if (verso < 0 && *g <= 0)
@@ -770,6 +785,7 @@ private:
         for (int k : std::as_const(mappa_))
             if (k > 0) scritti << valori.at(k);
         if (nuovo) {
+            if (elenco_ == Elenco::Movimenti && !costoNelFile_) scritti << valori.at(colCosto_);
             ++esito_.nuovi;
             // The key the engine gives it, so that a later row naming it is caught.
             qint64 assegnata = chiave.isNull() ? prossimo_ : chiave.toLongLong();
@@ -791,10 +807,10 @@ private:
                     presente.at(colPrezzoAcquisto_) ? valori.at(colPrezzoAcquisto_) : QVariant();
                 Motore::Passo mov(
                     c_,
-                    QStringLiteral("INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello) "
-                                   "VALUES (?, 'Carico', ?, ?, ?)"),
+                    QStringLiteral("INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello, "
+                                   "Costo) VALUES (?, 'Carico', ?, ?, ?, ?)"),
                     {oggi_, acquisto.isNull() ? qint64(0) : acquisto.toLongLong(), assegnata,
-                     presente.at(colProdotto_) ? valori.at(colProdotto_) : QVariant()});
+                     presente.at(colProdotto_) ? valori.at(colProdotto_) : QVariant(), acquisto});
                 // The engine runs a finished statement again with the same values.
                 for (qint64 i = 0; i < carichi; ++i) mov.avanti();
             }
@@ -896,12 +912,14 @@ private:
     QList<int> mappa_;
     QString ultimoCampo_;
     int colonnaChiave_ = -1;
-    int colTipo_ = -1, colCodice_ = -1;
+    int colTipo_ = -1, colCodice_ = -1, colCosto_ = -1;
+    bool costoNelFile_ = false;
     int colPezzi_ = -1, colPrezzoAcquisto_ = -1, colProdotto_ = -1;
     QString leggi_, inserisci_, inserisciConChiave_, aggiorna_;
     qint64 prossimo_ = 1;
     ChiaviViste viste_;
-    QHash<qint64, qint64> giacenze_;  // product -> stock as the new movements leave it
+    QHash<qint64, qint64> giacenze_;    // product -> stock as the new movements leave it
+    QHash<qint64, QVariant> acquisti_;  // product -> its purchase price
     QSet<QString> valoriVisti_;
     // Read once: the clock asks the system's time zone at every call.
     const QString oggi_ = Orologio::oggi().toString(Qt::ISODate);

@@ -70,7 +70,7 @@ const QList<Tabella>& tabelle() {
         {QStringLiteral("Operazioni"),
          Archivio(),
          {c("ID", T::Contatore), c("Data", T::Data), c("Tipo"), c("Importo", T::Denaro),
-          c("Codice", T::Intero), c("Modello")}},
+          c("Codice", T::Intero), c("Modello"), c("Costo", T::Denaro)}},
         {QStringLiteral("Incaricati"),
          Archivio(),
          {c("Cognome"), c("Nome"), c("CodiceIncaricato", T::Contatore), c("Indirizzo"), c("Citta"),
@@ -328,21 +328,63 @@ private:
 
 }  // namespace
 
+namespace {
+void aggiornaDa(const Connessione& c, const QString& file, int versione,
+                const QStringList& mancanti);
+}  // namespace
+
 bool Aggiorna(const Connessione& c) {
     const QString file = ruolo(c.percorso());
     if (file.isEmpty()) return false;
-    if (c.valore(QStringLiteral("PRAGMA user_version")).toInt() >= kVersione) return false;
+    const int versione = c.valore(QStringLiteral("PRAGMA user_version")).toInt();
+    if (versione >= kVersione) return false;
     const QStringList mancanti = tabelleMancanti(Motore::maniglia(c), c.percorso());
-    // The table is renamed into place as it is: views and triggers of other tables that
-    // name it are left as they were written.
-    Impostazione rinomina(c, "legacy_alter_table", "ON", "OFF");
-    Transazione transazione(c);
-    for (const Tabella& t : tabelle())
-        if (t.file == file && !mancanti.contains(t.nome)) ricostruisciTabella(c, t);
-    c.esegui(QStringLiteral("PRAGMA user_version = %1").arg(kVersione));
-    transazione.conferma();
+    try {
+        aggiornaDa(c, file, versione, mancanti);
+    } catch (const Errore& e) {
+        throw Errore(e.numero(),
+                     QStringLiteral("Impossibile aggiornare %1 alla versione %2 del programma, il "
+                                    "file resta com'era: %3")
+                         .arg(QFileInfo(c.percorso()).fileName())
+                         .arg(kVersione)
+                         .arg(e.descrizione()));
+    }
     return true;
 }
+
+namespace {
+
+void aggiornaDa(const Connessione& c, const QString& file, int versione,
+                const QStringList& mancanti) {
+    // A table is renamed into place as it is: views and triggers of other tables that name
+    // it are left as they were written.
+    Impostazione rinomina(c, "legacy_alter_table", "ON", "OFF");
+    Transazione transazione(c);
+    if (versione < 2) {
+        // Every table built again takes the fields of today's definition, the cost too.
+        for (const Tabella& t : tabelle())
+            if (t.file == file && !mancanti.contains(t.nome)) ricostruisciTabella(c, t);
+    } else {
+        // Fields added at the end of their table: the engine writes the definition alone and
+        // leaves the records as they are, however many. A field of that name somebody added
+        // already is kept as it is.
+        for (const Tabella& t : tabelle()) {
+            if (t.file != file || mancanti.contains(t.nome)) continue;
+            QSet<QString> presenti;
+            QSqlQuery q =
+                c.esegui(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {t.nome});
+            while (q.next()) presenti.insert(q.value(0).toString().toLower());
+            for (const Campo& campo : t.campi)
+                if (!presenti.contains(campo.nome.toLower()))
+                    c.esegui(QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN %2")
+                                 .arg(t.nome, definizione(t, campo)));
+        }
+    }
+    c.esegui(QStringLiteral("PRAGMA user_version = %1").arg(kVersione));
+    transazione.conferma();
+}
+
+}  // namespace
 
 namespace {
 

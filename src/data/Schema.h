@@ -38,7 +38,8 @@ struct Tabella {
 namespace Schema {
 
 // 2: text fields compare without regard to case (collation "minuscole").
-constexpr int kVersione = 2;
+// 3: each movement keeps what the piece cost (Operazioni.Costo).
+constexpr int kVersione = 3;
 
 const QList<Tabella>& tabelle();
 // Case-insensitive; nullptr when the program has no such table.
@@ -59,9 +60,10 @@ QString ruolo(const QString& percorso);
 // program) and the engine's error when its list of tables cannot be read.
 QStringList tabelleMancanti(sqlite3* db, const QString& percorso);
 
-// Brings a file written by an older version to the current one: the tables whose fields
-// change are built again with their records, keys and counters, inside one transaction, so
-// an interruption leaves the file as it was. Returns true when it changed the file. Throws.
+// Brings a file written by an older version to the current one, inside one transaction, so
+// an interruption leaves the file as it was: from version 1 the tables are built again with
+// their records, keys and counters; from version 2 the new fields are added to their
+// tables, empty in the records already there. Returns true when it changed the file. Throws.
 bool Aggiorna(const Connessione& c);
 
 // At start-up: creates Archivio.mdb and Foto.mdb in the program folder when they are

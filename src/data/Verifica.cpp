@@ -86,6 +86,18 @@ Rapporto verificaCartella() {
                     .toLongLong();
             if (orfani > 0)
                 r.note << QStringLiteral("%1 movimenti di prodotti eliminati").arg(orfani);
+            // Sales recorded before the cost was kept, or of products without a purchase
+            // price: the margins leave their cost out.
+            const qint64 senzaCosto =
+                archivio
+                    .valore(QStringLiteral("SELECT count(*) FROM Operazioni WHERE Tipo = "
+                                           "'Scarico' AND Costo IS NULL"))
+                    .toLongLong();
+            if (senzaCosto > 0)
+                r.note << QStringLiteral(
+                              "%1 vendite senza costo d'acquisto registrato: i margini "
+                              "non ne contano il costo")
+                              .arg(senzaCosto);
         }
     }
     Connessione foto(FotoArchivio());

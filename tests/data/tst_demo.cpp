@@ -109,6 +109,10 @@ private slots:
         QVERIFY(
             numero(u"SELECT count(*) FROM Operazioni WHERE Tipo = 'Carico' AND Importo > 0"_qs) >
             0);
+        // Every piece moved with its cost, the product's purchase price: the shop shows margins.
+        QCOMPARE(numero(u"SELECT count(*) FROM Operazioni o JOIN Prodotti p ON p.codice = o.Codice "
+                        "WHERE o.Costo IS NOT p.prezzoacquisto OR o.Costo IS NULL"_qs),
+                 0);
 
         QVERIFY(negozio.foto > 20);
         Connessione foto(FotoArchivio());

@@ -65,7 +65,7 @@ private slots:
     void righeColonneEFormati() {
         auto m = apriRegistro();
         QCOMPARE(m->rowCount(), kMovimenti);
-        QCOMPARE(m->columnCount(), 6);
+        QCOMPARE(m->columnCount(), 7);
         QCOMPARE(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Data"));
         m->intestazione(3, QStringLiteral("IMPORTO"));
         QCOMPARE(m->headerData(3, Qt::Horizontal).toString(), QStringLiteral("IMPORTO"));

@@ -23,15 +23,16 @@ class TestMovimenti : public QObject {
         return c->valore(QStringLiteral("SELECT pezzi FROM Prodotti WHERE codice = ?"), {codice})
             .toLongLong();
     }
-    // Movements as "Data Tipo Importo Codice Modello".
+    // Movements as "Data Tipo Importo Codice Modello Costo".
     QStringList movimenti() {
         QStringList m;
         QSqlQuery q = c->esegui(QStringLiteral(
-            "SELECT Data, Tipo, Importo, Codice, Modello FROM Operazioni ORDER BY ID"));
+            "SELECT Data, Tipo, Importo, Codice, Modello, ifnull(Costo, '?') FROM Operazioni "
+            "ORDER BY ID"));
         while (q.next())
-            m << QStringLiteral("%1 %2 %3 %4 %5")
+            m << QStringLiteral("%1 %2 %3 %4 %5 %6")
                      .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                          q.value(3).toString(), q.value(4).toString());
+                          q.value(3).toString(), q.value(4).toString(), q.value(5).toString());
         return m;
     }
 
@@ -93,7 +94,10 @@ private slots:
     }
 
     void registraNellaTransazione() {
-        const qint64 a = DatiProva::Prodotto(QStringLiteral("Stivale")).pezzi(2).scrivi(*c);
+        const qint64 a = DatiProva::Prodotto(QStringLiteral("Stivale"))
+                             .pezzi(2)
+                             .prezzoAcquisto(Denaro::daCentesimi(4150))
+                             .scrivi(*c);
         {
             Transazione t(*c);
             const EsitoPezzi e =
@@ -102,9 +106,31 @@ private slots:
             t.conferma();
         }
         QCOMPARE(pezzi(a), 0);
-        // Dated today, with the product's description as stored.
-        QCOMPARE(movimenti(),
-                 QStringList(2, QStringLiteral("2026-12-15 Scarico 899000 %1 Stivale").arg(a)));
+        // Dated today, with the product's description as stored and its purchase price of the
+        // moment as the piece's cost.
+        QCOMPARE(
+            movimenti(),
+            QStringList(2, QStringLiteral("2026-12-15 Scarico 899000 %1 Stivale 415000").arg(a)));
+        // A later price is the cost of later pieces only; a product without a purchase price
+        // leaves the cost unknown.
+        const qint64 b = DatiProva::Prodotto(QStringLiteral("Sciarpa")).pezzi(1).scrivi(*c);
+        c->esegui(QStringLiteral("UPDATE Prodotti SET prezzoacquisto = 450000, pezzi = 1 WHERE "
+                                 "codice = ?"),
+                  {a});
+        {
+            Transazione t(*c);
+            registraPezzi(t, a, {TipoMovimento::Scarico, 1, Denaro::daEuro(90)});
+            registraPezzi(t, b, {TipoMovimento::Scarico, 1, Denaro::daEuro(20)});
+            t.conferma();
+        }
+        QCOMPARE(movimenti().mid(2),
+                 (QStringList{QStringLiteral("2026-12-15 Scarico 900000 %1 Stivale 450000").arg(a),
+                              QStringLiteral("2026-12-15 Scarico 200000 %1 Sciarpa ?").arg(b)}));
+        QCOMPARE(movimenti().first().section(QLatin1Char(' '), -1), QStringLiteral("415000"));
+        c->esegui(
+            QStringLiteral("DELETE FROM Operazioni WHERE ID > (SELECT min(ID) + 1 FROM "
+                           "Operazioni)"));
+        c->esegui(QStringLiteral("UPDATE Prodotti SET pezzi = 0"));
 
         // Left without conferma(), nothing of it stays.
         {

@@ -294,6 +294,35 @@ private slots:
         QCOMPARE(c->valore(u"SELECT pezzi FROM Prodotti WHERE codice = 3"_qs).toLongLong(), 2);
         QCOMPARE(c->valore(u"SELECT Tipo FROM Operazioni ORDER BY ID DESC"_qs).toString(),
                  u"Scarico"_qs);
+        // Each piece keeps its cost: the new product's loadings and a sale without a cost of
+        // its own take the product's purchase price, a cost in the file is kept, and the cost
+        // of a recorded movement can be mended from a file.
+        const auto costi = [&] {
+            QStringList l;
+            QSqlQuery q = c->esegui(
+                u"SELECT Tipo, ifnull(Costo, 'ignoto') FROM Operazioni WHERE Codice = 3 ORDER BY ID"_qs);
+            while (q.next()) l << q.value(0).toString() + u' ' + q.value(1).toString();
+            return l;
+        };
+        QCOMPARE(costi(), (QStringList{u"Carico 400000"_qs, u"Carico 400000"_qs,
+                                       u"Carico 400000"_qs, u"Scarico 400000"_qs}));
+        const Scambio::Esito conCosto = Scambio::importa(
+            *c, Elenco::Movimenti,
+            csv("Data;Tipo;Importo;Codice;Modello;Costo\n14/12/2026;Scarico;79,90;3;Stivale;35\n"));
+        QCOMPARE(conCosto.nuovi, 1);
+        const qint64 ultimo = c->valore(u"SELECT max(ID) FROM Operazioni"_qs).toLongLong();
+        QCOMPARE(c->valore(u"SELECT Costo FROM Operazioni WHERE ID = ?"_qs, {ultimo}).toLongLong(),
+                 350000);
+        const Scambio::Esito corretto = Scambio::importa(
+            *c, Elenco::Movimenti,
+            QStringLiteral("ID;Data;Tipo;Codice;Costo\n%1;14/12/2026;Scarico;3;36,50\n")
+                .arg(ultimo)
+                .toUtf8());
+        QCOMPARE(corretto.cambiati, 1);
+        QCOMPARE(
+            descritti(corretto),
+            QStringList{QStringLiteral("movimento %1, Costo: «35,00» -> «36,50»").arg(ultimo)});
+        QCOMPARE(c->valore(u"SELECT pezzi FROM Prodotti WHERE codice = 3"_qs).toLongLong(), 1);
         c.reset();
         QVERIFY(Verifica::verificaCartella().inOrdine());
     }
@@ -381,7 +410,7 @@ private slots:
               ";'=cmd|' /C calc'!A0;", ";'+39 06 1234567;", ";'-sconto;", ";'@SOMMA(A1);",
               ";''=già protetto;", ";l'apostrofo;"}},
             {Elenco::Fornitori, {";'=1+2;", ";'+39 333 1234567;"}},
-            {Elenco::Movimenti, {";Scarico;\"-3,50\";1;'-reso\r\n"}},
+            {Elenco::Movimenti, {";Scarico;\"-3,50\";1;'-reso;\r\n"}},
             {Elenco::Elenchi, {"Marchi;'@marchio\r\n"}},
         };
         for (const auto& caso : casi) {

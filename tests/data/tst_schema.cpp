@@ -7,6 +7,7 @@
 
 #include "data/Connessione.h"
 #include "data/Minuscole.h"
+#include "data/Movimenti.h"
 #include "data/Schema.h"
 #include "support/DatiProva.h"
 #include "support/Fixture.h"
@@ -50,9 +51,24 @@ void creaVersione1(const QString& file) {
     }
     sqlite3_close(db);
 }
+// A file as version 2 made it: text compared without regard to case, movements without
+// their cost.
+void creaVersione2(const QString& file) {
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(nelProgramma(file)).constData(), &db), SQLITE_OK);
+    QCOMPARE(registraMinuscole(db), SQLITE_OK);
+    for (QString sql : Schema::istruzioniCreazione(file)) {
+        sql.remove(QStringLiteral(", \"Costo\" INTEGER"));
+        if (sql.startsWith(QStringLiteral("PRAGMA user_version")))
+            sql = QStringLiteral("PRAGMA user_version = 2");
+        QCOMPARE(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    sqlite3_close(db);
+}
 void esegui(const QString& file, const char* sql) {
     sqlite3* db = nullptr;
     QCOMPARE(sqlite3_open(QFile::encodeName(nelProgramma(file)).constData(), &db), SQLITE_OK);
+    QCOMPARE(registraMinuscole(db), SQLITE_OK);
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     QVERIFY2(rc == SQLITE_OK, sqlite3_errmsg(db));
     sqlite3_close(db);
@@ -89,7 +105,7 @@ private slots:
                                          "stagione annomagazzino fornitore numerodimarticolo "
                                          "pezzi prezzo prezzoacquisto codiceprodfornitore note");
         QTest::newRow("Operazioni")
-            << a << "Operazioni" << parole("ID Data Tipo Importo Codice Modello");
+            << a << "Operazioni" << parole("ID Data Tipo Importo Codice Modello Costo");
         QTest::newRow("Incaricati") << a << "Incaricati"
                                     << parole(
                                            "Cognome Nome CodiceIncaricato Indirizzo Citta CAP "
@@ -154,6 +170,8 @@ private slots:
         QCOMPARE(c.valore(QStringLiteral("SELECT pezzi FROM Prodotti")).toLongLong(), 0);
         c.esegui(QStringLiteral("INSERT INTO Operazioni (Tipo) VALUES ('Carico')"));
         QCOMPARE(c.valore(QStringLiteral("SELECT Importo FROM Operazioni")).toLongLong(), 0);
+        // A cost not given is unknown, not free.
+        QVERIFY(c.valore(QStringLiteral("SELECT Costo FROM Operazioni")).isNull());
         c.esegui(QStringLiteral("DELETE FROM Prodotti"));
         c.esegui(QStringLiteral("DELETE FROM Operazioni"));
     }
@@ -427,6 +445,97 @@ private slots:
         const QByteArray aggiornato = contenuto(Archivio());
         Schema::CreaArchivi();
         QCOMPARE(contenuto(Archivio()), aggiornato);
+    }
+
+    // A file of version 2 gets the movements' cost at start-up, empty in the movements already
+    // there (what those pieces cost is not known); everything else stays as it was, and the
+    // next sale records its cost.
+    void aggiornamentoDallaVersione2() {
+        Fixture::azzera();
+        creaVersione2(Archivio());
+        creaVersione2(FotoArchivio());
+        QVERIFY(!colonne(Connessione(Archivio()), QStringLiteral("Operazioni"))
+                     .contains(QStringLiteral("Costo")));
+        esegui(Archivio(),
+               "INSERT INTO Prodotti (prodotto, pezzi, prezzo, prezzoacquisto) VALUES "
+               "('Mocassino', 3, 890000, 410000);"
+               "INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello) VALUES "
+               "('2026-11-02', 'Carico', 410000, 1, 'Mocassino'), "
+               "('2026-11-03', 'Scarico', 890000, 1, 'Mocassino'), "
+               "('2026-11-04', 'Scarico', 850000, 1, 'Mocassino');"
+               "DELETE FROM Operazioni WHERE ID = 3;"
+               "CREATE INDEX MieiModelli ON Operazioni (Modello);"
+               "CREATE TABLE Registro (voce TEXT);"
+               "CREATE TRIGGER Annota AFTER INSERT ON Operazioni BEGIN "
+               "INSERT INTO Registro VALUES (new.Tipo); END;");
+        QHash<QString, QStringList> prima;
+        {
+            Connessione c(Archivio());
+            for (const Tabella& t : Schema::tabelle())
+                if (t.file == Archivio()) prima.insert(t.nome, righe(c, t.nome));
+        }
+
+        Schema::CreaArchivi();
+        Connessione c(Archivio());
+        QCOMPARE(c.valore(QStringLiteral("PRAGMA user_version")).toInt(), Schema::kVersione);
+        QCOMPARE(colonne(c, QStringLiteral("Operazioni")),
+                 parole("ID Data Tipo Importo Codice Modello Costo"));
+        for (const Tabella& t : Schema::tabelle()) {
+            if (t.file != Archivio()) continue;
+            QStringList attese = prima.value(t.nome);
+            if (t.nome == QStringLiteral("Operazioni"))
+                for (QString& r : attese) r += QStringLiteral("|<null>");
+            QCOMPARE(righe(c, t.nome), attese);
+        }
+        QCOMPARE(c.valore(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN "
+                                         "('MieiModelli', 'Annota', 'OperazioniTipoData')"))
+                     .toInt(),
+                 3);
+        QCOMPARE(c.valore(QStringLiteral("PRAGMA integrity_check")).toString(),
+                 QStringLiteral("ok"));
+        {
+            Transazione t(c);
+            registraPezzi(t, 1, pezziAlBanco(false, 1, Denaro::daEuro(89), Denaro()));
+            t.conferma();
+        }
+        // The counter goes on after the deleted movement; the trigger still runs.
+        QCOMPARE(c.valore(QStringLiteral("SELECT ID || ' ' || Costo FROM Operazioni ORDER BY ID "
+                                         "DESC LIMIT 1"))
+                     .toString(),
+                 QStringLiteral("4 410000"));
+        QCOMPARE(c.valore(QStringLiteral("SELECT count(*) FROM Registro")).toInt(), 1);
+        {
+            Connessione f(FotoArchivio());
+            QCOMPARE(f.valore(QStringLiteral("PRAGMA user_version")).toInt(), Schema::kVersione);
+        }
+        const QByteArray aggiornato = contenuto(Archivio());
+        Schema::CreaArchivi();
+        QCOMPARE(contenuto(Archivio()), aggiornato);
+    }
+
+    // A file of version 2 that may not be written is not upgraded: it stays as it was, and
+    // the start says why in Italian.
+    void aggiornamentoImpossibile() {
+        Fixture::azzera();
+        creaVersione2(Archivio());
+        creaVersione2(FotoArchivio());
+        const QString archivio = nelProgramma(Archivio());
+        QFile::setPermissions(archivio, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        const QByteArray prima = contenuto(Archivio());
+        try {
+            Schema::CreaArchivi();
+            QFAIL("l'aggiornamento doveva fallire");
+        } catch (const Errore& e) {
+            QVERIFY2(e.descrizione().startsWith(
+                         QStringLiteral("Impossibile aggiornare Archivio.mdb alla versione 3 "
+                                        "del programma, il file resta com'era: ")) &&
+                         e.descrizione().contains(QStringLiteral("sola lettura")),
+                     qPrintable(e.descrizione()));
+        }
+        QFile::setPermissions(archivio, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(contenuto(Archivio()), prima);
+        Connessione c(Archivio());
+        QCOMPARE(c.valore(QStringLiteral("PRAGMA user_version")).toInt(), 2);
     }
 
     // An upgrade that cannot end leaves the file exactly as it was, and says why in Italian.

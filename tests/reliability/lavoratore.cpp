@@ -21,7 +21,9 @@
 //   exits 0 when no error was shown, 3 otherwise. --adesso fixes the program's clock.
 //
 // CALZORIA_UCCIDI_RINOMINA=prima|dopo kills the process at the first rename onto a database
-// file or an archive, before or after it is done.
+// file or an archive, before or after it is done. CALZORIA_UCCIDI_PASSO=N kills it right
+// before the N-th durable step on a database file: a sync of the file or of its journal, or
+// the removal of the journal that commits a transaction.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -43,6 +45,7 @@
 #include <QTableView>
 #include <QTest>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -77,6 +80,58 @@ extern "C" int rename(const char* da, const char* a) {
     const int esito = vera(da, a);
     if (archivio && quando == "dopo") ::kill(::getpid(), SIGKILL);
     return esito;
+}
+
+namespace {
+
+bool nomeDiArchivio(const char* nome) {
+    const size_t n = std::strlen(nome);
+    return (n > 4 && strcasecmp(nome + n - 4, ".mdb") == 0) ||
+           (n > 12 && strcasecmp(nome + n - 12, ".mdb-journal") == 0);
+}
+
+// One more durable step on a database file: the one asked for is not taken.
+void passoDurevole(bool suArchivio) {
+    static const int quale = [] {
+        const char* v = std::getenv("CALZORIA_UCCIDI_PASSO");
+        return v ? std::atoi(v) : 0;
+    }();
+    static int fatti = 0;
+    if (quale > 0 && suArchivio && ++fatti == quale) ::kill(::getpid(), SIGKILL);
+}
+
+bool descrittoreDiArchivio(int fd) {
+    char collegamento[64];
+    std::snprintf(collegamento, sizeof collegamento, "/proc/self/fd/%d", fd);
+    char nome[4096];
+    const ssize_t n = ::readlink(collegamento, nome, sizeof nome - 1);
+    if (n <= 0) return false;
+    nome[n] = '\0';
+    return nomeDiArchivio(nome);
+}
+
+}  // namespace
+
+extern "C" int fsync(int fd) {
+    using Sincronizza = int (*)(int);
+    static const auto vera = reinterpret_cast<Sincronizza>(dlsym(RTLD_NEXT, "fsync"));
+    passoDurevole(descrittoreDiArchivio(fd));
+    return vera(fd);
+}
+
+extern "C" int fdatasync(int fd) {
+    using Sincronizza = int (*)(int);
+    static const auto vera = reinterpret_cast<Sincronizza>(dlsym(RTLD_NEXT, "fdatasync"));
+    passoDurevole(descrittoreDiArchivio(fd));
+    return vera(fd);
+}
+
+extern "C" int unlink(const char* nome) {
+    using Cancella = int (*)(const char*);
+    static const auto vera = reinterpret_cast<Cancella>(dlsym(RTLD_NEXT, "unlink"));
+    const size_t n = std::strlen(nome);
+    passoDurevole(n > 12 && strcasecmp(nome + n - 12, ".mdb-journal") == 0);
+    return vera(nome);
 }
 
 namespace {

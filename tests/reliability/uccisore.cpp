@@ -15,7 +15,9 @@
 //   uccisore --volte N [--seme S] [--lavoratore PATH] [--cartella DIR] [--percorsi P,Q...]
 //
 // N is the number of kills. P... limits the kills to some paths: misto, manutenzione,
-// rinomina, recupero, copia, ripristino, importa, salvataggio, ripristinoarj.
+// rinomina, recupero, copia, ripristino, importa, salvataggio, ripristinoarj, aggiornamento
+// (the start-up's upgrade of a file of the previous version, killed at one of its durable
+// steps).
 //
 // Exits 0 when every kill left a sound folder; prints a summary either way.
 
@@ -186,8 +188,9 @@ public:
         QElapsedTimer tempo;
         tempo.start();
         static const QStringList kOperazioni = {
-            QStringLiteral("copia"), QStringLiteral("ripristino"), QStringLiteral("importa"),
-            QStringLiteral("salvataggio"), QStringLiteral("ripristinoarj")};
+            QStringLiteral("copia"),         QStringLiteral("ripristino"),
+            QStringLiteral("importa"),       QStringLiteral("salvataggio"),
+            QStringLiteral("ripristinoarj"), QStringLiteral("aggiornamento")};
         const auto preso = [&](const QString& percorso) {
             return percorsi_.isEmpty() || percorsi_.contains(percorso);
         };
@@ -201,7 +204,11 @@ public:
         // kills asked for. Every third run is one of the single operations, in turn.
         for (int i = 0; uccisioni_ < volte && i < 3 * volte && errori_.isEmpty(); ++i) {
             if (!operazioni.isEmpty() && (altri.isEmpty() || i % 3 == 2)) {
-                uccidiInOperazione(operazioni.at(giro++ % operazioni.size()), i);
+                const QString operazione = operazioni.at(giro++ % operazioni.size());
+                if (operazione == QStringLiteral("aggiornamento"))
+                    uccidiNellAggiornamento(i);
+                else
+                    uccidiInOperazione(operazione, i);
             } else if (!altri.isEmpty()) {
                 const int scelta = static_cast<int>(caso_.bounded(20));
                 const QString percorso = altri.at(static_cast<int>(caso_.bounded(altri.size())));
@@ -526,6 +533,125 @@ private:
             return;
         QDir(scratch).removeRecursively();
         QFile::remove(scratch + QStringLiteral(".originale"));
+    }
+
+    static int versione(const QString& file) {
+        try {
+            return Connessione(file).valore(QStringLiteral("PRAGMA user_version")).toInt();
+        } catch (const Errore&) {
+            return -1;
+        }
+    }
+
+    // The shop's files as the previous version left them (movements without their cost), and
+    // as the start-up upgrades them: made once, from the seeded folder.
+    bool preparaVersione2() {
+        const QString prima = radice_ + QStringLiteral("/versione2");
+        const QString dopo = radice_ + QStringLiteral("/versione3");
+        for (const QString& d : {prima, dopo}) {
+            QDir().mkpath(d);
+            for (const QString& f : {QStringLiteral("Archivio.mdb"), QStringLiteral("Foto.mdb")})
+                if (!QFile::copy(percorso(cartella_, f), percorso(d, f))) return false;
+        }
+        const auto abbassa = [&](const QString& d, const char* sql) {
+            sqlite3* db = nullptr;
+            const bool fatto = sqlite3_open(QFile::encodeName(d).constData(), &db) == SQLITE_OK &&
+                               registraMinuscole(db) == SQLITE_OK &&
+                               sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+            sqlite3_close(db);
+            return fatto;
+        };
+        for (const QString& d : {prima, dopo})
+            if (!abbassa(percorso(d, QStringLiteral("Archivio.mdb")),
+                         "ALTER TABLE Operazioni DROP COLUMN Costo; PRAGMA user_version = 2") ||
+                !abbassa(percorso(d, QStringLiteral("Foto.mdb")), "PRAGMA user_version = 2")) {
+                errori_ << QStringLiteral("aggiornamento: file della versione 2 non preparati");
+                return false;
+            }
+        versione2_ = contenuto(prima, false);
+        if (!esegui(dopo, QStringLiteral("avvio"), -1)) return false;
+        if (versione(percorso(dopo, QStringLiteral("Archivio.mdb"))) != 3) {
+            errori_ << QStringLiteral(
+                "aggiornamento: l'avvio non porta l'archivio alla versione 3");
+            return false;
+        }
+        versione3_ = contenuto(dopo, false);
+        cartellaVersione2_ = prima;
+        return true;
+    }
+
+    // The start-up's upgrade of the previous version's files, killed right before one of its
+    // durable steps (a sync of a file or its journal, the journal's removal that commits):
+    // each file is as it was or upgraded whole, and the program starts on the folder.
+    void uccidiNellAggiornamento(int n) {
+        const QString modo = QStringLiteral("aggiornamento");
+        ++perModo_[modo];
+        if (cartellaVersione2_.isEmpty() && !preparaVersione2()) return;
+        const QString scratch = radice_ + QStringLiteral("/aggiornamento-%1").arg(n);
+        QDir().mkpath(scratch);
+        for (const QString& f : {QStringLiteral("Archivio.mdb"), QStringLiteral("Foto.mdb")})
+            if (!QFile::copy(percorso(cartellaVersione2_, f), percorso(scratch, f))) {
+                --perModo_[modo];
+                QDir(scratch).removeRecursively();
+                return;
+            }
+        const int passo = 1 + static_cast<int>(caso_.bounded(kPassiAggiornamento));
+        QProcess p;
+        QProcessEnvironment env = ambiente(scratch, {});
+        env.insert(QStringLiteral("CALZORIA_UCCIDI_PASSO"), QString::number(passo));
+        p.setProcessEnvironment(env);
+        p.start(lavoratore_, {QStringLiteral("--modo"), QStringLiteral("avvio"),
+                              QStringLiteral("--giornale"), giornale_});
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished();
+            errori_ << QStringLiteral("aggiornamento: l'avvio non termina");
+            return;
+        }
+        const bool ucciso = p.exitStatus() == QProcess::CrashExit;
+        const QString contesto =
+            QStringLiteral("aggiornamento %1 al passo %2")
+                .arg(ucciso ? QStringLiteral("ucciso") : QStringLiteral("arrivato in fondo"))
+                .arg(passo);
+        if (ucciso) {
+            ++uccisioni_;
+            ++uccisePerOperazione_[modo];
+        } else if (p.exitCode() != 0) {
+            errori_ << QStringLiteral("%1: terminato con il codice %2\n%3")
+                           .arg(contesto)
+                           .arg(p.exitCode())
+                           .arg(QString::fromLocal8Bit(p.readAllStandardError()).right(3000));
+            return;
+        } else {
+            ++finitePerOperazione_[modo];
+        }
+        const QString archivio = percorso(scratch, QStringLiteral("Archivio.mdb"));
+        const QString foto = percorso(scratch, QStringLiteral("Foto.mdb"));
+        if (!integro(archivio, contesto) || !integro(foto, contesto)) return;
+        const Contenuto ora = contenuto(scratch, false);
+        const auto controlla = [&](const QString& nome, int v, const QByteArray& righe,
+                                   const QByteArray& prima, const QByteArray& dopo) {
+            if (!(v == 2 && righe == prima) && !(v == 3 && righe == dopo))
+                errori_ << QStringLiteral("%1: %2 alla versione %3 %4")
+                               .arg(contesto, nome)
+                               .arg(v)
+                               .arg(righe == prima  ? QStringLiteral("con le righe di prima")
+                                    : righe == dopo ? QStringLiteral("con le righe di dopo")
+                                                    : QStringLiteral("con righe diverse"));
+        };
+        controlla(QStringLiteral("Archivio.mdb"), versione(archivio), ora.archivio,
+                  versione2_.archivio, versione3_.archivio);
+        controlla(QStringLiteral("Foto.mdb"), versione(foto), ora.foto, versione2_.foto,
+                  versione3_.foto);
+        // The next start finishes what the killed one began.
+        if (!esegui(scratch, QStringLiteral("avvio"), -1)) return;
+        if (versione(archivio) != 3 || versione(foto) != 3 ||
+            !(contenuto(scratch, false) == versione3_)) {
+            errori_ << QStringLiteral("%1: l'avvio seguente non completa l'aggiornamento")
+                           .arg(contesto);
+            return;
+        }
+        QDir(scratch).removeRecursively();
     }
 
     // A journal the engine would play back into a file beside it, and scripts that leave a
@@ -917,6 +1043,12 @@ private:
     QStringList percorsi_;
     QString configurazione_;
     QHash<QString, int> durate_;
+    // The start-up on the previous version's files takes 8 durable steps (4 for each file's
+    // upgrade, the journal's removal last): a kill at one of them, or a run to the end.
+    static constexpr int kPassiAggiornamento = 9;
+    QString cartellaVersione2_;
+    Contenuto versione2_;
+    Contenuto versione3_;
     QHash<QString, int> uccisePerOperazione_;
     QHash<QString, int> finitePerOperazione_;
     QHash<QString, int> allaRinominaPerOperazione_;

@@ -105,12 +105,13 @@ private slots:
         QCOMPARE(m.area()->subWindowList().size(), 1);
 
         QTableView* g = w->griglia();
-        QCOMPARE(g->model()->columnCount(), 6);
+        QCOMPARE(g->model()->columnCount(), 7);
         QCOMPARE(g->model()->rowCount(), 3);
         const QStringList intestazioni = {QStringLiteral("ID"),     QStringLiteral("Data"),
                                           QStringLiteral("Tipo"),   QStringLiteral("Importo"),
-                                          QStringLiteral("Codice"), QStringLiteral("Modello")};
-        for (int i = 0; i < 6; ++i)
+                                          QStringLiteral("Codice"), QStringLiteral("Modello"),
+                                          QStringLiteral("Costo")};
+        for (int i = 0; i < 7; ++i)
             QCOMPARE(g->model()->headerData(i, Qt::Horizontal).toString(), intestazioni.at(i));
         QCOMPARE(g->model()->index(0, 1).data().toString(), QStringLiteral("15/12/2026"));
         QCOMPARE(g->model()->index(0, 2).data().toString(), QStringLiteral("Scarico"));
@@ -136,7 +137,7 @@ private slots:
         inEsame(w);
         w.show();
         QCOMPARE(w.griglia()->model()->rowCount(), 0);
-        QCOMPARE(w.griglia()->model()->columnCount(), 6);
+        QCOMPARE(w.griglia()->model()->columnCount(), 7);
         QVERIFY(w.griglia()->horizontalHeader()->isVisible());
     }
 
