@@ -1,5 +1,6 @@
 #include "data/ReportModello.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +8,7 @@
 
 #include "core/Applicazione.h"
 #include "core/Errori.h"
+#include "core/FileDisco.h"
 #include "data/ReportFormula.h"
 
 QStringList ModelloReport::tabelle() const {
@@ -361,10 +363,50 @@ QStringList modelliForniti() {
             QStringLiteral("04.rpt"), QStringLiteral("vuoto.fms")};
 }
 
+namespace {
+
+// The templates the program shipped before, by the SHA-256 of their bytes: a copy that is
+// still byte for byte one of them was never edited, and takes the template shipped now.
+struct ModelloSuperato {
+    const char* nome;
+    const char* impronta;
+};
+constexpr ModelloSuperato kSuperati[] = {
+    // 01.rpt without the cost of the pieces sold and the margin.
+    {"01.rpt", "29704d86cd2a62aaf48d4fb2501fdaab1300c0b99a544ba0c5c33c78d44e1f14"},
+};
+
+bool superato(const QString& nome, const QString& percorso) {
+    bool conosciuto = false;
+    for (const ModelloSuperato& m : kSuperati)
+        if (nome == QLatin1String(m.nome)) conosciuto = true;
+    if (!conosciuto) return false;
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kDimensioneMassima) return false;
+    const QByteArray impronta =
+        QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
+    for (const ModelloSuperato& m : kSuperati)
+        if (nome == QLatin1String(m.nome) && impronta == m.impronta) return true;
+    return false;
+}
+
+}  // namespace
+
 void copiaModelliMancanti() {
     for (const QString& nome : modelliForniti()) {
         const QString destinazione = fileProgramma(nome);
-        if (QFileInfo::exists(destinazione)) continue;
+        if (QFileInfo::exists(destinazione)) {
+            if (!superato(nome, destinazione)) continue;
+            // Put over the old one whole, or not at all.
+            QFile fornito(QStringLiteral(":/modelli/") + nome);
+            if (!fornito.open(QIODevice::ReadOnly)) continue;
+            try {
+                FileDisco::scriviIntero(destinazione, fornito.readAll());
+            } catch (const Errore&) {
+                // Left to the run that needs it, which prints with what it finds.
+            }
+            continue;
+        }
         // Written under another name and renamed when complete: never half a template.
         const QString provvisorio = destinazione + QStringLiteral(".nuovo");
         QFile::remove(provvisorio);

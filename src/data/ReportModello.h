@@ -102,7 +102,8 @@ ModelloReport caricaModello(const QString& percorso);
 // The templates the program ships: "01.rpt", "02.rpt", "03.rpt", "04.rpt", "vuoto.fms".
 QStringList modelliForniti();
 // First start: copies each shipped template that is missing into the program folder. A
-// template already there, edited or not, is never touched. Failures are left to the run
+// template already there that was edited is never touched; one that is still exactly a
+// template shipped before takes the one shipped now. Failures are left to the run
 // that needs the template, which reports them.
 void copiaModelliMancanti();
 

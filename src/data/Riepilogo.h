@@ -26,14 +26,38 @@ Periodo giorno(const QDate& giorno);
 std::optional<Periodo> mese(int mese, int anno);
 Periodo intervallo(const QDate& dal, const QDate& al);
 
+// One day's movements of a kind: their amounts and what their pieces cost.
+struct Giornata {
+    QDate giorno;
+    Denaro totale;
+    Denaro costo;  // the known costs only
+};
+
 struct Somma {
     qint64 movimenti = 0;
     Denaro totale;  // an amount left unset counts as 0
+    // What the pieces cost, as each movement recorded it. A movement recorded before costs
+    // were kept (or of a product without a purchase price) has none: it is counted apart and
+    // adds nothing here.
+    Denaro costo;
+    qint64 senzaCosto = 0;
+    Denaro totaleSenzaCosto;  // the amounts of those movements
+    QList<Giornata> giorni;   // the days that have movements, in order
 };
 
+// Takings less the cost of the pieces sold: what the sales of a period earned.
+inline Denaro margine(const Somma& vendite) {
+    return vendite.totale - vendite.costo;
+}
+
+// The days of a period grouped by month (first day of each month with movements), for a
+// period too long to show day by day.
+QList<Giornata> perMese(const QList<Giornata>& giorni);
+
 // Shows in the grid the movements of that kind in the period, in the order they were
-// recorded, and returns how many they are and their amounts added up exactly, read in the
-// same pass. Throws Errore (also when the total does not fit the money type).
+// recorded, and returns how many they are, their amounts and costs added up exactly and
+// day by day, read in the same pass. Throws Errore (also when a total does not fit the
+// money type).
 Somma apriMovimenti(const Connessione& c, ModelloFinestra& griglia, const QString& tipo,
                     const Periodo& periodo);
 // Shows the grid's columns and no movement.

@@ -36,6 +36,12 @@ void MotoreReport::impostaFormula(int slot, const QString& testo) {
         throw Errore(NumeroErrore::IndiceFuoriIntervallo,
                      QStringLiteral("Le formule della stampa vanno da 0 a %1").arg(kFormule - 1));
     formule_[slot] = testo;
+    facoltative_[slot] = false;
+}
+
+void MotoreReport::impostaFormulaFacoltativa(int slot, const QString& testo) {
+    impostaFormula(slot, testo);
+    facoltative_[slot] = true;
 }
 
 QString MotoreReport::formula(int slot) const {
@@ -136,9 +142,11 @@ void MotoreReport::esegui(QWidget* proprietario) {
     if (modello.tabella.isEmpty()) return;
 
     ContenutoReport contenuto;
-    for (const QString& testo : std::as_const(formule_)) {
+    for (int slot = 0; slot < kFormule; ++slot) {
+        const QString& testo = formule_.at(slot);
         if (testo.trimmed().isEmpty()) continue;
         const Report::Formula f = Report::leggiFormula(testo);
+        if (!modello.formula(f.nome) && facoltative_.at(slot)) continue;
         if (!modello.formula(f.nome))
             throw Errore(Report::Errori::FormulaSconosciuta,
                          QStringLiteral("Il modello di stampa \"%1\" non ha la formula %2")

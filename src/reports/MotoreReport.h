@@ -28,6 +28,9 @@ public:
     const QString& fileReport() const { return file_; }
     // Throws Errore (9) for a slot outside 0 to 10.
     void impostaFormula(int slot, const QString& testo);
+    // A formula that a template made before it existed does not declare: such a template
+    // prints without it, where an unknown formula is otherwise refused.
+    void impostaFormulaFacoltativa(int slot, const QString& testo);
     QString formula(int slot) const;
     void impostaSelezione(const QString& testo);
     const QString& selezione() const { return selezione_; }
@@ -64,6 +67,7 @@ public:
 private:
     QString file_;
     QStringList formule_ = QStringList(kFormule);
+    QList<bool> facoltative_ = QList<bool>(kFormule, false);
     QString selezione_;
     QString titolo_;
     QRect geometria_;

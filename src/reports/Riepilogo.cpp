@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -20,12 +21,17 @@
 #include "data/Connessione.h"
 #include "data/ModelloFinestra.h"
 #include "data/Riepilogo.h"
+#include "reports/GraficoBarre.h"
 #include "reports/MotoreReport.h"
 
 namespace {
 
-// Columns by the movement fields' stored order.
-enum Colonna { kChiave = 0, kData, kTipo, kImporto, kCodice, kModello };
+// Columns by the movement fields' stored order. The grids show the first six: what a
+// piece cost is in the margin's boxes.
+enum Colonna { kChiave = 0, kData, kTipo, kImporto, kCodice, kModello, kCosto };
+
+// A period longer than this is charted month by month.
+constexpr qint64 kGiorniNelGrafico = 62;
 
 const QString kCarico = QStringLiteral("Carico");
 const QString kScarico = QStringLiteral("Scarico");
@@ -104,12 +110,52 @@ Riepilogo::Riepilogo(QWidget* parent)
     totali->addWidget(guadagno);
     guadagno->hide();  // printing reads it
 
+    // What the sales earned: takings less what the pieces sold had cost, on one line.
+    auto* riquadroMargine = new QGroupBox(QStringLiteral("MARGINE DELLE VENDITE"), this);
+    riquadroMargine->setObjectName(QStringLiteral("MargineRiquadro"));
+    auto* margini = new QHBoxLayout;
+    auto voce = [&](const QString& nome, const QString& titolo, QLineEdit*& box) {
+        box = new QLineEdit(riquadroMargine);
+        box->setObjectName(nome);
+        box->setAccessibleName(titolo);
+        box->setReadOnly(true);
+        box->setAlignment(Qt::AlignRight);
+        auto* etichetta = new QLabel(titolo + QStringLiteral(" €"), riquadroMargine);
+        etichetta->setBuddy(box);
+        margini->addWidget(etichetta);
+        margini->addWidget(box, 1);
+    };
+    voce(QStringLiteral("Incasso"), QStringLiteral("Incasso"), incasso_);
+    voce(QStringLiteral("CostoVenduto"), QStringLiteral("Costo dei pezzi venduti"), costoVenduto_);
+    voce(QStringLiteral("Margine"), QStringLiteral("Margine"), margine_);
+    notaCosto_ = new QLabel(riquadroMargine);
+    notaCosto_->setObjectName(QStringLiteral("NotaCosto"));
+    notaCosto_->setWordWrap(true);
+    notaCosto_->hide();
+    auto* lm = new QVBoxLayout(riquadroMargine);
+    lm->addLayout(margini);
+    lm->addWidget(notaCosto_);
+
+    auto* riquadroGrafico = new QGroupBox(QStringLiteral("ANDAMENTO DEGLI INCASSI (€)"), this);
+    riquadroGrafico->setObjectName(QStringLiteral("GraficoRiquadro"));
+    grafico_ = new GraficoBarre(GraficoBarre::Verso::Verticale, riquadroGrafico);
+    grafico_->setObjectName(QStringLiteral("GraficoIncassi"));
+    grafico_->setAccessibleName(QStringLiteral("ANDAMENTO DEGLI INCASSI"));
+    grafico_->setMinimumHeight(periodo_->sizeHint().height());
+    auto* lg = new QVBoxLayout(riquadroGrafico);
+    lg->setContentsMargins(2, 2, 2, 2);
+    lg->addWidget(grafico_);
+    auto* cima = new QHBoxLayout;
+    cima->addWidget(periodo_);
+    cima->addWidget(riquadroGrafico, 1);
+
     // Grids: the window less 240 twips across.
     corpo()->setContentsMargins(twip(120), twip(60), twip(120), twip(60));
-    corpo()->addWidget(periodo_);
+    corpo()->addLayout(cima);
     corpo()->addWidget(riquadroCarico, 1);
     corpo()->addWidget(riquadroScarico, 1);
     corpo()->addLayout(totali);
+    corpo()->addWidget(riquadroMargine);
 
     connect(azioneStampa(), &QAction::triggered, this, &Riepilogo::StampaRiepilogo);
 
@@ -177,6 +223,13 @@ void Riepilogo::Ripulisci() {
     scriviTotale(totaleCarico_, valoreCarico_, Denaro());
     scriviTotale(totaleScarico_, valoreScarico_, Denaro());
     scriviTotale(guadagno_, valoreGuadagno_, Denaro());
+    Denaro incasso;
+    scriviTotale(incasso_, incasso, Denaro());
+    scriviTotale(costoVenduto_, valoreCosto_, Denaro());
+    scriviTotale(margine_, valoreMargine_, Denaro());
+    senzaCosto_ = 0;
+    notaCosto_->hide();
+    grafico_->mostra({}, {}, {});
 }
 
 void Riepilogo::scriviTotale(QLineEdit* box, Denaro& valore, Denaro importo) {
@@ -190,6 +243,7 @@ void Riepilogo::grigliariepilogo() {
         g->setColumnWidth(kImporto, twip(1500));
         g->setColumnWidth(kCodice, twip(1500));
         g->setColumnWidth(kModello, twip(7000));
+        g->setColumnHidden(kCosto, true);
     }
     carico_->formatoColonna(kImporto, FormatoCampo::Euro);
     scarico_->formatoColonna(kImporto, FormatoCampo::Euro);
@@ -203,11 +257,72 @@ void Riepilogo::calcolaPeriodo(const Riepiloghi::Periodo& p, bool layoutPrimaDel
     if (c.movimenti > 0) scriviTotale(totaleCarico_, valoreCarico_, c.totale);
     if (layoutPrimaDelGuadagno) grigliariepilogo();
     scriviTotale(guadagno_, valoreGuadagno_, valoreScarico_ - valoreCarico_);
+    mostraMargine(s);
+    mostraGrafico(p, s);
     totaliDelPeriodo_ = true;
 }
 
+void Riepilogo::mostraMargine(const Riepiloghi::Somma& vendite) {
+    Denaro incasso;
+    scriviTotale(incasso_, incasso, vendite.totale);
+    scriviTotale(costoVenduto_, valoreCosto_, vendite.costo);
+    scriviTotale(margine_, valoreMargine_, Riepiloghi::margine(vendite));
+    senzaCosto_ = vendite.senzaCosto;
+    if (vendite.senzaCosto > 0) {
+        notaCosto_->setText(
+            QStringLiteral("Attenzione: %1 senza il costo registrato (incasso € %2), perché "
+                           "venduti prima che il programma lo registrasse o di prodotti senza "
+                           "prezzo d'acquisto: il costo e il margine non ne tengono conto.")
+                .arg(vendite.senzaCosto == 1
+                         ? QStringLiteral("1 pezzo venduto")
+                         : QStringLiteral("%1 pezzi venduti").arg(vendite.senzaCosto),
+                     Formato::euro(vendite.totaleSenzaCosto)));
+        notaCosto_->show();
+    } else {
+        notaCosto_->hide();
+    }
+}
+
+void Riepilogo::mostraGrafico(const Riepiloghi::Periodo& p, const Riepiloghi::Somma& vendite) {
+    QStringList categorie;
+    QList<double> incassi, margini;
+    const QLocale locale;
+    if (p.dal > p.al) {
+        grafico_->mostra({}, {}, {});
+        return;
+    }
+    // Every day (or month) of the period, those without sales too, so that a gap shows.
+    const bool mensile = p.dal.daysTo(p.al) + 1 > kGiorniNelGrafico;
+    const QList<Riepiloghi::Giornata> dati =
+        mensile ? Riepiloghi::perMese(vendite.giorni) : vendite.giorni;
+    const bool stessoMese = p.dal.year() == p.al.year() && p.dal.month() == p.al.month();
+    qsizetype k = 0;
+    for (QDate d = mensile ? QDate(p.dal.year(), p.dal.month(), 1) : p.dal; d <= p.al;
+         d = mensile ? d.addMonths(1) : d.addDays(1)) {
+        while (k < dati.size() && dati.at(k).giorno < d) ++k;
+        const bool c = k < dati.size() && dati.at(k).giorno == d;
+        const Denaro incasso = c ? dati.at(k).totale : Denaro();
+        const Denaro costo = c ? dati.at(k).costo : Denaro();
+        categorie << (mensile      ? locale.toString(d, QStringLiteral("MMM yyyy"))
+                      : stessoMese ? QString::number(d.day())
+                                   : d.toString(QStringLiteral("dd/MM")));
+        incassi << incasso.grezzo() / double(Denaro::kUnita);
+        margini << (incasso - costo).grezzo() / double(Denaro::kUnita);
+    }
+    grafico_->mostra(
+        categorie,
+        {{QStringLiteral("Incasso"), GraficoBarre::blu(), incassi},
+         {QStringLiteral("Margine"), GraficoBarre::verde(), margini}},
+        [](double v) {
+            return QStringLiteral("€ ") +
+                   Formato::euro(Denaro::daGrezzo(qRound64(v * Denaro::kUnita)));
+        },
+        QStringLiteral("%.0f"));
+}
+
 void Riepilogo::calcoloFallito(const Errore& e) {
-    // The totals are back to 0: the grids show no rows either, not those of the last period.
+    // The totals are back to 0: the grids and the chart show no rows either, not those of the
+    // last period.
     try {
         Riepiloghi::apriNessuno(*carico_);
         Riepiloghi::apriNessuno(*scarico_);
@@ -267,6 +382,9 @@ DatiStampaRiepilogo Riepilogo::datiStampa() const {
     d.scarico = valoreScarico_;
     d.carico = valoreCarico_;
     d.guadagno = valoreGuadagno_;
+    d.costo = valoreCosto_;
+    d.margine = valoreMargine_;
+    d.senzaCosto = senzaCosto_;
     d.anteprima = periodo_->anteprima();
     return d;
 }

@@ -9,17 +9,22 @@
 
 class Connessione;
 class Errore;
+class GraficoBarre;
 class ModelloFinestra;
+class QLabel;
 class QLineEdit;
 class QTableView;
 
 namespace Riepiloghi {
 struct Periodo;
-}
+struct Somma;
+}  // namespace Riepiloghi
 
 // "Visualizzazione guadagni...": the loadings and unloadings of today, of a month or of a
-// range of days, their totals and the earnings (unloadings less loadings), which "Stampa"
-// prints. It only reads movements.
+// range of days, their totals and the earnings (unloadings less loadings), and beside them
+// what the sales earned: takings, the cost of the pieces sold and the margin, with the
+// takings as a chart, day by day (month by month for a period of more than two months).
+// "Stampa" prints it. It only reads movements.
 class Riepilogo : public FinestraDati {
     Q_OBJECT
 public:
@@ -46,6 +51,12 @@ public:
     QLineEdit* totaleCarico() const { return totaleCarico_; }
     QLineEdit* totaleScarico() const { return totaleScarico_; }
     QLineEdit* guadagno() const { return guadagno_; }
+    QLineEdit* incasso() const { return incasso_; }
+    QLineEdit* costoVenduto() const { return costoVenduto_; }
+    QLineEdit* margine() const { return margine_; }
+    // Shown when some pieces sold have no cost recorded.
+    QLabel* notaCosto() const { return notaCosto_; }
+    GraficoBarre* grafico() const { return grafico_; }
     // What printing reads now.
     DatiStampaRiepilogo datiStampa() const;
 
@@ -55,6 +66,8 @@ protected:
 
 private:
     void calcolaPeriodo(const Riepiloghi::Periodo& p, bool layoutPrimaDelGuadagno);
+    void mostraMargine(const Riepiloghi::Somma& vendite);
+    void mostraGrafico(const Riepiloghi::Periodo& p, const Riepiloghi::Somma& vendite);
     void calcoloFallito(const Errore& e);
     void scriviTotale(QLineEdit* box, Denaro& valore, Denaro importo);
 
@@ -67,9 +80,17 @@ private:
     QLineEdit* totaleCarico_ = nullptr;
     QLineEdit* totaleScarico_ = nullptr;
     QLineEdit* guadagno_ = nullptr;
+    QLineEdit* incasso_ = nullptr;
+    QLineEdit* costoVenduto_ = nullptr;
+    QLineEdit* margine_ = nullptr;
+    QLabel* notaCosto_ = nullptr;
+    GraficoBarre* grafico_ = nullptr;
     // The exact amounts behind the boxes, which show them rounded to the cent.
     Denaro valoreCarico_;
     Denaro valoreScarico_;
     Denaro valoreGuadagno_;
+    Denaro valoreCosto_;
+    Denaro valoreMargine_;
+    qint64 senzaCosto_ = 0;
     bool totaliDelPeriodo_ = false;  // the last computation ran to its end
 };

@@ -85,6 +85,14 @@ std::optional<FormuleRiepilogo> formuleRiepilogo(const DatiStampaRiepilogo& d, c
     f.scarico = QStringLiteral("Scarico= ") + Report::importoLetterale(d.scarico);
     f.carico = QStringLiteral("Carico= ") + Report::importoLetterale(d.carico);
     f.differenza = QStringLiteral("Differenza= ") + Report::importoLetterale(d.guadagno);
+    f.costo = QStringLiteral("Costo= ") + Report::importoLetterale(d.costo);
+    f.margine = QStringLiteral("Margine= ") + Report::importoLetterale(d.margine);
+    f.senzaCosto =
+        QStringLiteral("SenzaCosto= ") +
+        testoTraVirgolette(d.senzaCosto == 0 ? QStringLiteral("nessuno")
+                                             : QStringLiteral("%1: il costo e il margine non ne "
+                                                              "tengono conto")
+                                                   .arg(d.senzaCosto));
     return f;
 }
 
@@ -105,6 +113,9 @@ void StampaRiepilogo(const DatiStampaRiepilogo& d, QWidget* proprietario) {
         motore.impostaFormula(2, f->scarico);
         motore.impostaFormula(3, f->carico);
         motore.impostaFormula(4, f->differenza);
+        motore.impostaFormulaFacoltativa(5, f->costo);
+        motore.impostaFormulaFacoltativa(6, f->margine);
+        motore.impostaFormulaFacoltativa(7, f->senzaCosto);
         motore.impostaTitoloAnteprima(titoloApplicazione() +
                                       QStringLiteral(" - Anteprima di Stampa..."));
         const QScreen* schermo = proprietario && proprietario->screen()

@@ -23,6 +23,11 @@ struct DatiStampaRiepilogo {
     Denaro scarico;
     Denaro carico;
     Denaro guadagno;
+    // What the sales earned: the cost of the pieces sold, the margin, and how many pieces
+    // sold have no cost recorded.
+    Denaro costo;
+    Denaro margine;
+    qint64 senzaCosto = 0;
     bool anteprima = true;
 };
 
@@ -33,6 +38,10 @@ struct FormuleRiepilogo {
     QString scarico;     // slot 2
     QString carico;      // slot 3
     QString differenza;  // slot 4
+    // Slots 5 to 7, for a template that shows them (one made before keeps its four).
+    QString costo;
+    QString margine;
+    QString senzaCosto;
 };
 
 // nullopt when there is nothing to print (a range with an empty date box). Throws Errore

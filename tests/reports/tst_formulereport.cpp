@@ -327,7 +327,7 @@ private slots:
     }
 
     // First start: the missing templates come from the program; one the shop owner edited
-    // stays as it is.
+    // stays as it is; one still exactly as an earlier version shipped it takes today's.
     void copiaModelli() {
         const QString modificato = fileProgramma(QStringLiteral("04.rpt"));
         QFile::remove(modificato);
@@ -340,11 +340,33 @@ private slots:
         Report::copiaModelliMancanti();
         for (const QString& nome : Report::modelliForniti())
             QVERIFY2(QFile::exists(fileProgramma(nome)), qPrintable(nome));
-        QCOMPARE(Report::caricaModello(fileProgramma(QStringLiteral("01.rpt"))).formule.size(), 4);
+        QCOMPARE(Report::caricaModello(fileProgramma(QStringLiteral("01.rpt"))).formule.size(), 7);
         QFile f(modificato);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("calzoria-modello 1\n# mio\n"));
         QVERIFY(QDir(Fixture::cartella()).entryList({QStringLiteral("*.nuovo")}).isEmpty());
+
+        const QString riepilogo = fileProgramma(QStringLiteral("01.rpt"));
+        const auto formule = [&] { return Report::caricaModello(riepilogo).formule.size(); };
+        QFile::remove(riepilogo);
+        QVERIFY(QFile::copy(QStringLiteral(CALZORIA_01_PRIMA), riepilogo));
+        QFile::setPermissions(riepilogo, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(formule(), 4);
+        Report::copiaModelliMancanti();
+        QCOMPARE(formule(), 7);
+        // The same template with one line of the owner's own is the owner's.
+        QFile::remove(riepilogo);
+        QVERIFY(QFile::copy(QStringLiteral(CALZORIA_01_PRIMA), riepilogo));
+        QFile::setPermissions(riepilogo, QFile::ReadOwner | QFile::WriteOwner);
+        {
+            QFile g(riepilogo);
+            QVERIFY(g.open(QIODevice::Append));
+            g.write("# firmato dal negozio\n");
+        }
+        Report::copiaModelliMancanti();
+        QCOMPARE(formule(), 4);
+        QFile::remove(riepilogo);
+        Report::copiaModelliMancanti();
     }
 };
 

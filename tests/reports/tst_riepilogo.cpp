@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -13,7 +14,9 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -24,6 +27,7 @@
 #include "data/ReportFormula.h"
 #include "data/ReportModello.h"
 #include "data/Schema.h"
+#include "reports/GraficoBarre.h"
 #include "reports/MotoreReport.h"
 #include "reports/Riepilogo.h"
 #include "reports/StampaRiepilogo.h"
@@ -41,11 +45,32 @@ class TestRiepilogo : public QObject {
     std::unique_ptr<Connessione> c;
     QTemporaryDir uscita;
 
+    // Without a cost, as the movements recorded before costs were kept.
     void movimento(const QString& data, const QString& tipo, qint64 centesimi,
-                   const QString& modello = QStringLiteral("Mocassino")) {
-        c->esegui(QStringLiteral("INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello) "
-                                 "VALUES (?, ?, ?, 7, ?)"),
-                  {data, tipo, centesimi * 100, modello});
+                   const QString& modello = QStringLiteral("Mocassino"),
+                   const QVariant& costoCentesimi = QVariant()) {
+        c->esegui(
+            QStringLiteral("INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello, "
+                           "Costo) VALUES (?, ?, ?, 7, ?, ?)"),
+            {data, tipo, centesimi * 100, modello,
+             costoCentesimi.isValid() ? QVariant(costoCentesimi.toLongLong() * 100) : QVariant()});
+    }
+
+    // The sales of August 2026: takings, cost and margin by the window and by SQL of its own.
+    void agosto() {
+        movimento(QStringLiteral("2026-08-01"), QStringLiteral("Carico"), 2000,
+                  QStringLiteral("Stivale"), 2000);
+        movimento(QStringLiteral("2026-08-03"), QStringLiteral("Scarico"), 5000,
+                  QStringLiteral("Stivale"), 2000);
+        movimento(QStringLiteral("2026-08-03"), QStringLiteral("Scarico"), 3000,
+                  QStringLiteral("Sandalo"), 1250);
+        movimento(QStringLiteral("2026-08-10"), QStringLiteral("Scarico"), 1000);
+        // A piece that cost nothing is not a piece of unknown cost.
+        movimento(QStringLiteral("2026-08-31"), QStringLiteral("Scarico"), 500,
+                  QStringLiteral("Omaggio"), 0);
+    }
+    void togliAgosto() {
+        c->esegui(QStringLiteral("DELETE FROM Operazioni WHERE Data LIKE '2026-08-%'"));
     }
 
     // Opened and activated as the main window would.
@@ -191,12 +216,16 @@ private slots:
         auto w = apri();
         QCOMPARE(w->windowTitle(), QStringLiteral("Visualizzazione guadagni..."));
         // Before "Calcola": columns and no rows, totals empty.
-        QCOMPARE(w->grigliaCarico()->model()->columnCount(), 6);
+        // The six fields of the summary's grids: the cost is in the margin's boxes.
+        QCOMPARE(w->grigliaCarico()->model()->columnCount(), 7);
+        for (QTableView* g : {w->grigliaCarico(), w->grigliaScarico()})
+            QVERIFY(g->isColumnHidden(6));
         QCOMPARE(w->grigliaCarico()->model()->rowCount(), 0);
         QVERIFY(w->totaleScarico()->text().isEmpty());
         QVERIFY(!w->guadagno()->isVisible());
         QTest::mouseClick(w->periodo()->calcola(), Qt::LeftButton);
         QTableView* g = w->grigliaScarico();
+        QVERIFY(g->isColumnHidden(6));
         QCOMPARE(g->model()->index(0, 1).data().toString(), QStringLiteral("15/12/2026"));
         QCOMPARE(g->model()->index(0, 2).data().toString(), QStringLiteral("Scarico"));
         QCOMPARE(g->model()->index(0, 3).data().toString(), QStringLiteral("7,50"));
@@ -228,6 +257,80 @@ private slots:
         QCOMPARE(d.scarico.grezzo(), qint64(1000000));
         QCOMPARE(d.guadagno.grezzo(), qint64(997000));
         c->esegui(QStringLiteral("DELETE FROM Operazioni WHERE Data = '2026-02-14'"));
+    }
+
+    // What the month's sales earned: takings less the cost the sales recorded, as an SQL of
+    // the test's own adds them up; a piece without a cost is told and adds nothing; the chart
+    // has every day of the month; a period of more than 62 days is charted by month.
+    void margine() {
+        agosto();
+        const auto guard = qScopeGuard([this] { togliAgosto(); });
+        auto w = apri();
+        scegliPeriodo(*w, Scelta::Mese, QStringLiteral("8"), QStringLiteral("2026"));
+        QTest::mouseClick(w->periodo()->calcola(), Qt::LeftButton);
+        QSqlQuery q = c->esegui(QStringLiteral(
+            "SELECT sum(Importo), sum(Costo), sum(Costo IS NULL) FROM Operazioni WHERE Tipo = "
+            "'Scarico' AND Data >= '2026-08-01' AND Data < '2026-09-01'"));
+        QVERIFY(q.next());
+        const qint64 incasso = q.value(0).toLongLong(), costo = q.value(1).toLongLong();
+        QCOMPARE(incasso, qint64(950000));
+        const DatiStampaRiepilogo d = w->datiStampa();
+        QCOMPARE(d.scarico.grezzo(), incasso);
+        QCOMPARE(d.costo.grezzo(), costo);
+        QCOMPARE(d.margine.grezzo(), incasso - costo);
+        QCOMPARE(d.senzaCosto, q.value(2).toLongLong());
+        QCOMPARE(w->incasso()->text(), QStringLiteral("95,00"));
+        QCOMPARE(w->costoVenduto()->text(), QStringLiteral("32,50"));
+        QCOMPARE(w->margine()->text(), QStringLiteral("62,50"));
+        // The Part's own figures as they were: loadings count in the earnings, not here.
+        QCOMPARE(w->totaleScarico()->text(), QStringLiteral("95,00"));
+        QCOMPARE(w->totaleCarico()->text(), QStringLiteral("20,00"));
+        QCOMPARE(w->guadagno()->text(), QStringLiteral("75,00"));
+        QVERIFY(w->notaCosto()->isVisible());
+        QVERIFY2(w->notaCosto()->text().contains(QStringLiteral("1 pezzo venduto senza il costo "
+                                                                "registrato (incasso € 10,00)")),
+                 qPrintable(w->notaCosto()->text()));
+
+        const GraficoBarre* g = w->grafico();
+        QCOMPARE(g->categorie().size(), 31);
+        QCOMPARE(g->categorie().first(), QStringLiteral("1"));
+        QCOMPARE(g->serie().size(), 2);
+        QSqlQuery giorni = c->esegui(QStringLiteral(
+            "SELECT CAST(substr(Data, 9, 2) AS INTEGER), sum(Importo), sum(Importo - "
+            "ifnull(Costo, 0)) FROM Operazioni WHERE Tipo = 'Scarico' AND Data LIKE "
+            "'2026-08-%' GROUP BY Data"));
+        QList<double> incassi(31, 0), margini(31, 0);
+        while (giorni.next()) {
+            incassi[giorni.value(0).toInt() - 1] = giorni.value(1).toLongLong() / 10000.0;
+            margini[giorni.value(0).toInt() - 1] = giorni.value(2).toLongLong() / 10000.0;
+        }
+        QCOMPARE(g->serie().at(0).valori, incassi);
+        QCOMPARE(g->serie().at(1).valori, margini);
+        QCOMPARE(g->suggerimento(0, 2), QStringLiteral("3 - Incasso: € 80,00"));
+        QCOMPARE(g->suggerimento(1, 2), QStringLiteral("3 - Margine: € 47,50"));
+
+        // Every costs known: no note. August to December: five months.
+        scegliPeriodo(*w, Scelta::Intervallo, QStringLiteral("01/12/2026"),
+                      QStringLiteral("14/12/2026"));
+        c->esegui(QStringLiteral("UPDATE Operazioni SET Costo = 1000 WHERE Data = '2026-12-01'"));
+        QTest::mouseClick(w->periodo()->calcola(), Qt::LeftButton);
+        QVERIFY(!w->notaCosto()->isVisible());
+        QCOMPARE(g->categorie().size(), 14);
+        QCOMPARE(g->categorie().first(), QStringLiteral("1"));
+        c->esegui(QStringLiteral("UPDATE Operazioni SET Costo = NULL WHERE Data = '2026-12-01'"));
+        scegliPeriodo(*w, Scelta::Intervallo, QStringLiteral("20/08/2026"),
+                      QStringLiteral("15/12/2026"));
+        QTest::mouseClick(w->periodo()->calcola(), Qt::LeftButton);
+        QCOMPARE(g->categorie(),
+                 (QStringList{QStringLiteral("ago 2026"), QStringLiteral("set 2026"),
+                              QStringLiteral("ott 2026"), QStringLiteral("nov 2026"),
+                              QStringLiteral("dic 2026")}));
+        QCOMPARE(g->serie().at(0).valori, (QList<double>{5, 0, 0, 10, 35}));
+        // A range whose ends cross two months shows its days with their months.
+        scegliPeriodo(*w, Scelta::Intervallo, QStringLiteral("30/11/2026"),
+                      QStringLiteral("01/12/2026"));
+        QTest::mouseClick(w->periodo()->calcola(), Qt::LeftButton);
+        QCOMPARE(g->categorie(), (QStringList{QStringLiteral("30/11"), QStringLiteral("01/12")}));
     }
 
     // First activation: the month of today with the system's abbreviation, the year of today
@@ -484,6 +587,48 @@ private slots:
         w->findChild<QAction*>(QStringLiteral("ID_Stampa"))->trigger();
         QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Error);
         QCOMPARE(w->grigliaScarico()->model()->rowCount(), 0);
+    }
+
+    // The printed summary shows the cost of each movement and, at its foot, the cost, the
+    // margin and the pieces without a cost. A template the shop made from the one shipped
+    // before prints its four totals without them.
+    void stampaMargine() {
+        agosto();
+        const auto guard = qScopeGuard([this] { togliAgosto(); });
+        auto w = apri();
+        scegliPeriodo(*w, Scelta::Mese, QStringLiteral("8"), QStringLiteral("2026"));
+        const QString pdf = uscita.filePath(QStringLiteral("margine.pdf"));
+        w->periodo()->findChild<QCheckBox*>(QStringLiteral("Anteprima"))->setChecked(false);
+        Fixture::dialoghi().answerPrinter(true, [pdf](QPrinter& p) { p.setOutputFileName(pdf); });
+        w->findChild<QAction*>(QStringLiteral("ID_Stampa"))->trigger();
+        const QString testo = testoPdf(pdf);
+        for (const char* atteso :
+             {"Costo dei pezzi venduti\\s+€ 32,50",
+              "Margine \\(incasso meno costo dei pezzi "
+              "venduti\\)\\s+€ 62,50",
+              "Pezzi venduti senza costo registrato\\s+1: il costo e il margine non ne tengono "
+              "conto",
+              "Totale Operazioni di Scarico\\s+€ 95,00",
+              "03/08/2026\\s+Scarico\\s+00007\\s+"
+              "Stivale\\s+50,00\\s+20,00"})
+            QVERIFY2(QRegularExpression(QString::fromUtf8(atteso)).match(testo).hasMatch(),
+                     qPrintable(QString::fromUtf8(atteso) + QStringLiteral("\n") + testo));
+
+        const QString modello = fileProgramma(QStringLiteral("01.rpt"));
+        QFile::rename(modello, modello + QStringLiteral(".nuovo"));
+        const auto rimetti = qScopeGuard([modello] {
+            QFile::remove(modello);
+            QFile::rename(modello + QStringLiteral(".nuovo"), modello);
+        });
+        QVERIFY(QFile::copy(QStringLiteral(CALZORIA_01_PRIMA), modello));
+        QFile::setPermissions(modello, QFile::ReadOwner | QFile::WriteOwner);
+        Fixture::dialoghi().answerPrinter(true, [pdf](QPrinter& p) { p.setOutputFileName(pdf); });
+        w->findChild<QAction*>(QStringLiteral("ID_Stampa"))->trigger();
+        const QString vecchio = testoPdf(pdf);
+        QVERIFY(QRegularExpression(QStringLiteral("Scarico-Carico=Guadagno\\s+€ 75,00"))
+                    .match(vecchio)
+                    .hasMatch());
+        QVERIFY(!vecchio.contains(QStringLiteral("Margine")));
     }
 
     // Without the preview: straight to the chosen printer, with its copies. Printed before any
