@@ -24,6 +24,22 @@ QString nome(const QString& file) {
     throw Errore(NumeroErrore::ImmagineNonValida, testo);
 }
 
+// While a chosen file is decoded the reader refuses to make a picture larger than a whole
+// decode of the largest picture allowed needs (4 bytes a point), whatever its header claims.
+class LimiteMemoria {
+public:
+    LimiteMemoria() : prima_(QImageReader::allocationLimit()) {
+        QImageReader::setAllocationLimit(static_cast<int>(kMassimoPuntiInteri * 4 / (1024 * 1024)) +
+                                         1);
+    }
+    ~LimiteMemoria() { QImageReader::setAllocationLimit(prima_); }
+    LimiteMemoria(const LimiteMemoria&) = delete;
+    LimiteMemoria& operator=(const LimiteMemoria&) = delete;
+
+private:
+    int prima_;
+};
+
 [[noreturn]] void danneggiata(const QString& file) {
     rifiuta(QStringLiteral("L'immagine del file '%1' è danneggiata e non si può leggere.")
                 .arg(nome(file)));
@@ -156,6 +172,7 @@ void verificaLeggibile(const Esame& esame, const QString& file) {
     QBuffer b(&copia);
     b.open(QIODevice::ReadOnly);
     QImageReader lettore(&b, esame.formato);
+    const LimiteMemoria limite;
     if (lettore.read().isNull()) danneggiata(file);
 }
 
@@ -170,7 +187,11 @@ QByteArray riduci(const Esame& esame, const QString& file, qint64 massimo) {
     const int lato = 2 * kLati[0];
     if (std::max(esame.dimensioni.width(), esame.dimensioni.height()) > lato)
         lettore.setScaledSize(esame.dimensioni.scaled(lato, lato, Qt::KeepAspectRatio));
-    QImage immagine = lettore.read();
+    QImage immagine;
+    {
+        const LimiteMemoria limite;
+        immagine = lettore.read();
+    }
     if (immagine.isNull()) danneggiata(file);
     // A JPEG has no transparency: what was transparent shows white, as on a page.
     if (immagine.hasAlphaChannel()) {
