@@ -116,7 +116,7 @@ bool ModelloElenco::setData(const QModelIndex& index, const QVariant& value, int
             c_.esegui(
                 QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(tab, virgolette(campo.nome)),
                 {memo});
-            Riga nuova{c_.valore(QStringLiteral("SELECT last_insert_rowid()")).toLongLong(), {}};
+            Riga nuova{c_.ultimaChiave(), {}};
             for (int i = 0; i < tabella_->campi.size(); ++i)
                 nuova.valori << (i == colonna ? memo : QVariant());
             // The blank row becomes the new record, where the user goes on typing, and a new

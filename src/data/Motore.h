@@ -9,12 +9,15 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct pg_result;
 
 // Direct use of the engine where Qt's result objects cost too much: lists of keys of
-// millions of rows, and whole-file operations.
+// millions of rows, and whole-file operations. On a server the same through libpq, on the
+// connection Qt's driver opened: statements prepared once per connection, values bound, the
+// rows read without a QVariant each.
 namespace Motore {
 
-// The engine handle behind a connection.
+// The engine handle behind a connection to a file (nullptr on a server).
 sqlite3* maniglia(const Connessione& c);
 
 // An engine result code turned into the program's error (3000 + code, Italian text).
@@ -43,16 +46,28 @@ public:
     QVariant valore(int i) const;
     qint64 intero(int i) const;
     // Without a QVariant, for the paths that read millions of values: the column's engine
-    // type (SQLITE_INTEGER, SQLITE_TEXT, SQLITE_NULL, ...) and its text as UTF-8, valid
-    // until the next row.
+    // type (SQLITE_INTEGER, SQLITE_TEXT, SQLITE_NULL, ...; a server's types are told by the
+    // same names) and its text as UTF-8, valid until the next row.
     int tipo(int i) const;
     QByteArrayView testo(int i) const;
     // After an insert: the key of the row it wrote.
     qint64 chiaveInserita() const;
 
 private:
-    sqlite3* db_;
-    sqlite3_stmt* s_;
+    // On a server: runs the statement (again, as the files' engine does when a finished
+    // statement is stepped).
+    void esegui();
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* s_ = nullptr;
+    const Connessione* c_ = nullptr;
+    QByteArray nome_;
+    QVector<QByteArray> valori_;
+    QVector<bool> nulli_;
+    QVector<int> formati_;
+    pg_result* risultato_ = nullptr;
+    int riga_ = -1;
+    bool finito_ = false;
 };
 
 // Runs a fixed statement with bound values and returns its first column, read as whole

@@ -3,6 +3,7 @@
 #include "core/Applicazione.h"
 #include "core/Formato.h"
 #include "data/Connessione.h"
+#include "data/Dialetto.h"
 #include "data/Istantanea.h"
 #include "data/ModelloFinestra.h"
 #include "data/Motore.h"
@@ -31,10 +32,13 @@ EsitoPezzi registraPezzi(const Transazione& transazione, qint64 codice, const Pe
     QVariant modello;
     QVariant costo;
     {
-        Motore::Passo q(
-            c,
-            QStringLiteral("SELECT pezzi, prodotto, prezzoacquisto FROM Prodotti WHERE codice = ?"),
-            {codice});
+        // On a server the product's row stays locked until the transaction ends: a second till
+        // selling the same piece waits here, then reads the stock the first one left.
+        Motore::Passo q(c,
+                        QStringLiteral("SELECT pezzi, prodotto, prezzoacquisto FROM Prodotti "
+                                       "WHERE codice = ?") +
+                            Dialetto::perAggiornare(c.motore()),
+                        {codice});
         if (!q.avanti())
             throw Errore(3021, QStringLiteral("Il prodotto %1 non è più in archivio")
                                    .arg(Formato::codice(codice)));
@@ -52,13 +56,15 @@ EsitoPezzi registraPezzi(const Transazione& transazione, qint64 codice, const Pe
                                   codice,
                                   modello,
                                   costo};
+        const QString inserisci =
+            QStringLiteral(
+                "INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello, Costo) "
+                "VALUES (?, ?, ?, ?, ?, ?)") +
+            (chiavi ? Dialetto::restituendo(c.motore(), QStringLiteral("ID")) : QString());
         for (qint64 i = 0; i < esito.movimenti; ++i) {
-            Motore::Passo q(c,
-                            QStringLiteral("INSERT INTO Operazioni (Data, Tipo, Importo, Codice, "
-                                           "Modello, Costo) VALUES (?, ?, ?, ?, ?, ?)"),
-                            valori);
-            q.avanti();
-            if (chiavi) *chiavi << q.chiaveInserita();
+            Motore::Passo q(c, inserisci, valori);
+            const bool riga = q.avanti();
+            if (chiavi) *chiavi << (riga ? q.intero(0) : q.chiaveInserita());
         }
     }
     if (esito.giacenza != giacenza) {
@@ -74,7 +80,10 @@ std::optional<qint64> annullaScarico(const Transazione& transazione, qint64 codi
     const Connessione& c = transazione.connessione();
     qint64 giacenza = 0;
     {
-        Motore::Passo q(c, QStringLiteral("SELECT pezzi FROM Prodotti WHERE codice = ?"), {codice});
+        Motore::Passo q(c,
+                        QStringLiteral("SELECT pezzi FROM Prodotti WHERE codice = ?") +
+                            Dialetto::perAggiornare(c.motore()),
+                        {codice});
         if (!q.avanti()) return std::nullopt;
         giacenza = q.intero(0);
     }

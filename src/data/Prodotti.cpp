@@ -5,6 +5,7 @@
 #include "core/Errori.h"
 #include "core/Formato.h"
 #include "data/Connessione.h"
+#include "data/Dialetto.h"
 #include "data/Motore.h"
 #include "data/RecordSet.h"
 #include "data/Schema.h"
@@ -96,7 +97,7 @@ bool trovaProdotto(RecordSet& prodotti, const Campo& campo, const QString& parol
         QString testo = nome;
         // Amounts are searched in the form the card shows them ("12,50").
         if (campo.tipo == TipoCampo::Denaro) {
-            testo = QStringLiteral("replace(printf('%.2f', %1 / 10000.0), '.', ?)").arg(nome);
+            testo = Dialetto::importoComeTesto(prodotti.connessione().motore(), nome);
             valori << QString(QLocale().decimalPoint());
         }
         filtro = QStringLiteral("minuscole(%1) LIKE ? ESCAPE '\\'").arg(testo);

@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 
+#include "data/Dialetto.h"
 #include "data/Motore.h"
 #include "data/Valori.h"
 
@@ -154,10 +155,18 @@ bool RecordSet::vaiAChiave(qint64 chiave) {
 }
 
 void RecordSet::apriSuIndice(const QString& tabella, const QString& indice) {
-    QSqlQuery q =
-        c_.esegui(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {indice});
     QStringList colonne;
-    while (q.next()) colonne << virgolette(q.value(0).toString());
+    if (c_.suServer()) {
+        // The server's indexes are the program's own.
+        for (const Schema::Indice& i : Schema::indici())
+            if (i.nome.compare(indice, Qt::CaseInsensitive) == 0)
+                for (const QString& campo : i.colonne.split(QLatin1Char(',')))
+                    colonne << virgolette(campo.trimmed());
+    } else {
+        QSqlQuery q = c_.esegui(
+            QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {indice});
+        while (q.next()) colonne << virgolette(q.value(0).toString());
+    }
     if (colonne.isEmpty())
         throw Errore(3800, QStringLiteral("'%1' non è un indice della tabella").arg(indice));
     apri(tabella, {}, colonne.join(QStringLiteral(", ")) + QStringLiteral(", rowid"));
@@ -237,10 +246,7 @@ void RecordSet::aggiungiNuovo() {
     // The counter is read at once: the next value the table will give.
     for (int i = 0; i < tabella_->campi.size(); ++i) {
         if (tabella_->campi.at(i).tipo != TipoCampo::Contatore) continue;
-        const qint64 seq =
-            c_.valore(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"),
-                      {tabella_->nome})
-                .toLongLong();
+        const qint64 seq = Dialetto::ultimoContatore(c_, *tabella_);
         const qint64 massimo =
             c_.valore(QStringLiteral("SELECT max(rowid) FROM ") + virgolette(tabella_->nome))
                 .toLongLong();
@@ -291,6 +297,9 @@ void RecordSet::aggiorna() {
             if (campo.tipo == TipoCampo::Contatore) contatore = i;
             if (campo.tipo != TipoCampo::Contatore && !toccati_.at(i) && buffer_.at(i).isNull())
                 continue;
+            // On a server the counter shown at AddNew is the one its sequence gives next, and
+            // another till may take it first: the sequence gives it, unless it was set.
+            if (campo.tipo == TipoCampo::Contatore && c_.suServer() && !toccati_.at(i)) continue;
             nomi << virgolette(campo.nome);
             posti << QStringLiteral("?");
             valori << buffer_.at(i);
@@ -300,24 +309,35 @@ void RecordSet::aggiorna() {
                 ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(tab)
                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(tab, nomi.join(QStringLiteral(", ")), posti.join(QStringLiteral(", ")));
-        QSqlQuery q(c_.db());
-        q.prepare(sql);
-        for (const QVariant& v : valori) q.addBindValue(v);
-        if (!q.exec()) {
-            // The counter read at AddNew was taken meanwhile: let the table give the next one.
-            if (contatore < 0) throw erroreMotore(q.lastError());
-            const int pos =
-                static_cast<int>(nomi.indexOf(virgolette(tabella_->campi.at(contatore).nome)));
-            nomi.removeAt(pos);
-            posti.removeAt(pos);
-            valori.removeAt(pos);
-            c_.esegui(nomi.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(tab)
-                                     : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                           .arg(tab, nomi.join(QStringLiteral(", ")),
-                                                posti.join(QStringLiteral(", "))),
-                      valori);
+        qint64 chiave = 0;
+        if (c_.suServer()) {
+            c_.esegui(sql, valori);
+            if (contatore >= 0 && toccati_.at(contatore)) {
+                chiave = buffer_.at(contatore).toLongLong();
+                Dialetto::avanzaContatore(c_, *tabella_);
+            } else {
+                chiave = c_.ultimaChiave();
+            }
+        } else {
+            QSqlQuery q(c_.db());
+            q.prepare(sql);
+            for (const QVariant& v : valori) q.addBindValue(v);
+            if (!q.exec()) {
+                // The counter read at AddNew was taken meanwhile: the table gives the next one.
+                if (contatore < 0) throw erroreMotore(q.lastError());
+                const int pos =
+                    static_cast<int>(nomi.indexOf(virgolette(tabella_->campi.at(contatore).nome)));
+                nomi.removeAt(pos);
+                posti.removeAt(pos);
+                valori.removeAt(pos);
+                c_.esegui(nomi.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(tab)
+                                         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                               .arg(tab, nomi.join(QStringLiteral(", ")),
+                                                    posti.join(QStringLiteral(", "))),
+                          valori);
+            }
+            chiave = c_.ultimaChiave();
         }
-        const qint64 chiave = c_.valore(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
         if (!chiavi_.isEmpty() && chiave < chiavi_.constLast()) chiaviCrescenti_ = false;
         chiavi_.append(chiave);
         corrente_ = conteggio() - 1;

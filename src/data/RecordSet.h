@@ -74,6 +74,7 @@ public:
     int numeroCampi() const { return static_cast<int>(tabella_ ? tabella_->campi.size() : 0); }
     QStringList nomiCampi() const { return tabella_ ? tabella_->nomi() : QStringList(); }
     const Tabella* tabella() const { return tabella_; }
+    const Connessione& connessione() const { return c_; }
 
     // Starts a new record; its counter field can be read at once.
     void aggiungiNuovo();

@@ -342,7 +342,7 @@ DatiReport::DatiReport(const Connessione& c, const ModelloReport& modello,
            QStringLiteral(" ORDER BY ") + ordine.join(QStringLiteral(", "));
     sqlConteggio_ = QStringLiteral("SELECT count(*)") + da;
     // Prepared now, so that a statement the engine refuses stops the report before any page.
-    c_.preparata(sql_);
+    c_.prepara(sql_);
 }
 
 DatiReport::~DatiReport() = default;

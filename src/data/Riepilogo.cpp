@@ -114,7 +114,7 @@ Somma apriMovimenti(const Connessione& c, ModelloFinestra& griglia, const QStrin
 }
 
 void apriNessuno(ModelloFinestra& griglia) {
-    griglia.apri(QStringLiteral("Operazioni"), QStringLiteral("0"));
+    griglia.apri(QStringLiteral("Operazioni"), QStringLiteral("1 = 0"));
 }
 
 QList<int> anniMovimenti(const Connessione& c) {

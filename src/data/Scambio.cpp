@@ -18,7 +18,9 @@
 #include "core/Formato.h"
 #include "data/CartellaLavoro.h"
 #include "data/Connessione.h"
+#include "data/Dialetto.h"
 #include "data/Motore.h"
+#include "data/Schema.h"
 
 namespace Scambio {
 
@@ -599,10 +601,7 @@ private:
 
         // The counter the archive gives a new record, as the engine gives it: above every key
         // it has ever given.
-        const qint64 sequenza =
-            c_.valore(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"),
-                      {L(tr_.tabella)})
-                .toLongLong();
+        const qint64 sequenza = Dialetto::ultimoContatore(c_, *Schema::tabella(L(tr_.tabella)));
         const qint64 massimo =
             c_.valore(QStringLiteral("SELECT max(%1) FROM %2").arg(chiave, tabella)).toLongLong();
         prossimo_ = std::max(sequenza, massimo) + 1;
@@ -795,7 +794,7 @@ private:
             if (chiave.isNull()) {
                 Motore::Passo ins(c_, inserisci_, scritti);
                 ins.avanti();
-                assegnata = sqlite3_last_insert_rowid(Motore::maniglia(c_));
+                assegnata = ins.chiaveInserita();
             } else {
                 Motore::Passo ins(c_, inserisciConChiave_, QVariantList{chiave} + scritti);
                 ins.avanti();
@@ -1005,13 +1004,17 @@ QString descrivi(const Cambio& x) {
 Esito esamina(const Connessione& c, Elenco elenco, QIODevice& csv, const OgniCambio& ogni) {
     // One read transaction: the file is compared with one state of the archive, and the
     // engine takes its lock once rather than at every row.
-    c.esegui(QStringLiteral("BEGIN"));
+    c.comando(Dialetto::inizioLettura(c.motore()));
     try {
         const Esito esito = Importazione(c, elenco, csv, false, ogni).esegui();
-        c.esegui(QStringLiteral("COMMIT"));
+        c.comando(QStringLiteral("COMMIT"));
         return esito;
     } catch (...) {
-        QSqlQuery(c.db()).exec(QStringLiteral("ROLLBACK"));
+        try {
+            c.comando(QStringLiteral("ROLLBACK"));
+        } catch (const Errore&) {
+            // The connection went: nothing is left open on it.
+        }
         throw;
     }
 }
@@ -1025,6 +1028,9 @@ Esito esamina(const Connessione& c, Elenco elenco, const QByteArray& dati) {
 Esito importa(const Connessione& c, Elenco elenco, QIODevice& csv, const OgniCambio& ogni) {
     Transazione t(c);
     const Esito esito = Importazione(c, elenco, csv, true, ogni).esegui();
+    // Records written with keys of their own: the server's counters go past them.
+    for (const Tabella& tab : Schema::tabelle())
+        if (tab.file == Archivio()) Dialetto::avanzaContatore(c, tab);
     t.conferma();
     return esito;
 }

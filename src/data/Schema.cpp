@@ -11,6 +11,7 @@
 
 #include "core/Applicazione.h"
 #include "data/Connessione.h"
+#include "data/Dialetto.h"
 #include "data/Motore.h"
 #include "data/Ripristino.h"
 
@@ -109,14 +110,6 @@ bool senzaMaiuscole(const Tabella& t, const Campo& campo) {
     return !(t.nome == QStringLiteral("Operazioni") && campo.nome == QStringLiteral("Tipo"));
 }
 
-namespace {
-
-struct Indice {
-    QString nome;
-    QString tabella;
-    QString colonne;
-};
-
 const QList<Indice>& indici() {
     static const QList<Indice> tutti = {
         {QStringLiteral("COMUNI2L"), QStringLiteral("Comuni"), QStringLiteral("COMU_DESCR")},
@@ -135,6 +128,8 @@ const QList<Indice>& indici() {
     };
     return tutti;
 }
+
+namespace {
 
 QString definizione(const Tabella& t, const Campo& campo) {
     QString col = QLatin1Char('"') + campo.nome + QStringLiteral("\" ") + tipoSql(campo);
@@ -208,6 +203,24 @@ QStringList tabelleMancanti(sqlite3* db, const QString& percorso) {
                      QStringLiteral("Il file %1 non è un archivio del programma: non contiene "
                                     "nessuna delle sue tabelle")
                          .arg(QFileInfo(percorso).fileName()));
+    return mancanti;
+}
+
+QStringList tabelleMancanti(const Connessione& c) {
+    if (!c.suServer()) return tabelleMancanti(Motore::maniglia(c), c.percorso());
+    const QSet<QString> presenti = Dialetto::tabellePresenti(c);
+    QStringList mancanti;
+    int attese = 0;
+    for (const Tabella& t : tabelle()) {
+        if (t.file != c.percorso()) continue;
+        ++attese;
+        if (!presenti.contains(t.nome.toLower())) mancanti << t.nome;
+    }
+    if (attese > 0 && mancanti.size() == attese)
+        throw Errore(kNonArchivioDelProgramma,
+                     QStringLiteral("Il database %1 del server non è un archivio del programma: "
+                                    "non contiene nessuna delle sue tabelle")
+                         .arg(c.server()->database));
     return mancanti;
 }
 
@@ -331,9 +344,47 @@ private:
 namespace {
 void aggiornaDa(const Connessione& c, const QString& file, int versione,
                 const QStringList& mancanti);
+
+// On a server the schema only grows: what an older version lacks (a table, a field, an
+// index) is added, in one transaction.
+bool aggiornaServer(const Connessione& c) {
+    if (Dialetto::versione(c) >= kVersione) return false;
+    Transazione transazione(c);
+    const QSet<QString> presenti = Dialetto::tabellePresenti(c);
+    for (const Tabella& t : tabelle()) {
+        if (!presenti.contains(t.nome.toLower())) {
+            for (const QString& sql : Dialetto::creazioneServer(t.file))
+                if (sql.contains(QLatin1Char('"') + t.nome + QLatin1Char('"'))) c.comando(sql);
+            continue;
+        }
+        QSet<QString> campi;
+        QSqlQuery q = c.esegui(QStringLiteral("SELECT column_name FROM information_schema.columns "
+                                              "WHERE table_schema = current_schema() AND "
+                                              "table_name = ?"),
+                               {t.nome});
+        while (q.next()) campi.insert(q.value(0).toString());
+        for (int i = 0; i < t.campi.size(); ++i)
+            if (!campi.contains(t.campi.at(i).nome))
+                c.comando(QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN %2")
+                              .arg(t.nome, Dialetto::definizioneServer(t, i)));
+    }
+    QSet<QString> indici;
+    QSqlQuery q = c.esegui(
+        QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"));
+    while (q.next()) indici.insert(q.value(0).toString());
+    for (const Indice& i : Schema::indici())
+        if (!indici.contains(i.nome))
+            for (const QString& sql : Dialetto::indiciServer(i.tabella))
+                if (sql.contains(QLatin1Char('"') + i.nome + QLatin1Char('"'))) c.comando(sql);
+    Dialetto::impostaVersione(c, kVersione);
+    transazione.conferma();
+    return true;
+}
+
 }  // namespace
 
 bool Aggiorna(const Connessione& c) {
+    if (c.suServer()) return aggiornaServer(c);
     const QString file = ruolo(c.percorso());
     if (file.isEmpty()) return false;
     const int versione = c.valore(QStringLiteral("PRAGMA user_version")).toInt();
@@ -425,17 +476,34 @@ void contenutoIniziale(const Connessione& c) {
     QTextStream in(&csv);
     in.setEncoding(QStringConverter::Utf8);
     in.readLine();  // header
-    QSqlQuery q(c.db());
-    q.prepare(
-        QStringLiteral("INSERT INTO Comuni (COMU_DESCR, COMU_PROV, COMU_COD) VALUES (?, ?, ?)"));
+    // A few hundred rows a statement: on a server each statement is a trip over the network.
+    constexpr int kRighe = 200;
+    const QString riga = QStringLiteral("(?, ?, ?)");
+    QStringList righe(kRighe, riga);
+    const QString pieno = QStringLiteral(
+                              "INSERT INTO Comuni (COMU_DESCR, COMU_PROV, COMU_COD) "
+                              "VALUES ") +
+                          righe.join(QStringLiteral(", "));
+    QVariantList valori;
+    const auto scrivi = [&] {
+        const int n = static_cast<int>(valori.size() / 3);
+        if (n == 0) return;
+        Motore::Passo p(c,
+                        n == kRighe ? pieno
+                                    : QStringLiteral("INSERT INTO Comuni (COMU_DESCR, COMU_PROV, "
+                                                     "COMU_COD) VALUES ") +
+                                          QStringList(n, riga).join(QStringLiteral(", ")),
+                        valori);
+        p.avanti();
+        valori.clear();
+    };
     while (!in.atEnd()) {
         const QStringList campi = in.readLine().split(QLatin1Char(';'));
         if (campi.size() < 3) continue;
-        q.bindValue(0, campi.at(0).trimmed());
-        q.bindValue(1, campi.at(1).trimmed());
-        q.bindValue(2, campi.at(2).trimmed());
-        if (!q.exec()) throw erroreMotore(q.lastError());
+        valori << campi.at(0).trimmed() << campi.at(1).trimmed() << campi.at(2).trimmed();
+        if (valori.size() == 3 * kRighe) scrivi();
     }
+    scrivi();
 }
 
 }  // namespace
@@ -485,7 +553,39 @@ void preparaFile(const QString& file, const QString& copiaCompattata, bool inizi
         return;
     }
     Connessione c(percorso);
-    tabelleMancanti(Motore::maniglia(c), percorso);
+    tabelleMancanti(c);
+    Aggiorna(c);
+}
+
+}  // namespace
+
+namespace {
+
+// The server's database: made at the first start of any till, checked and brought up to
+// date at every other. Two tills starting together on an empty database wait for each other.
+void preparaServer() {
+    Connessione c(Archivio());
+    {
+        Transazione t(c);
+        c.comando(QStringLiteral("SELECT pg_advisory_xact_lock(4113291431)"));
+        if (Dialetto::tabellePresenti(c).isEmpty()) {
+            for (const QString& file : {Archivio(), FotoArchivio()})
+                for (const QString& sql : Dialetto::creazioneServer(file)) c.comando(sql);
+            if (!c.valore(Dialetto::controlloTesto()).toBool())
+                throw Errore(ErroreServer::Preparazione,
+                             QStringLiteral("Il database %1 del server non confronta i testi "
+                                            "come il programma: va creato con LC_COLLATE 'C' e "
+                                            "LC_CTYPE 'C.UTF-8', come spiega la guida")
+                                 .arg(c.server()->database));
+            Dialetto::impostaVersione(c, kVersione);
+            contenutoIniziale(c);
+            for (const Tabella& tab : tabelle()) Dialetto::avanzaContatore(c, tab);
+            t.conferma();
+            return;
+        }
+        t.conferma();
+    }
+    tabelleMancanti(c);
     Aggiorna(c);
 }
 
@@ -493,6 +593,10 @@ void preparaFile(const QString& file, const QString& copiaCompattata, bool inizi
 
 void CreaArchivi() {
     caricaRisorse();
+    if (archivioSuServer()) {
+        preparaServer();
+        return;
+    }
     QDir().mkpath(cartellaProgramma());
     // Before anything looks at the files: a restore cut short is finished (or was never begun).
     Ripristino::completaInterrotto();

@@ -44,6 +44,14 @@ constexpr int kVersione = 3;
 const QList<Tabella>& tabelle();
 // Case-insensitive; nullptr when the program has no such table.
 const Tabella* tabella(const QString& nome);
+// The program's indexes, the same on both engines.
+struct Indice {
+    QString nome;
+    QString tabella;
+    QString colonne;  // fields as the statement names them: "Codice, Tipo"
+};
+const QList<Indice>& indici();
+
 // The statements that create a file's tables and indexes.
 QStringList istruzioniCreazione(const QString& file);
 
@@ -59,6 +67,8 @@ QString ruolo(const QString& percorso);
 // has none of them (an empty database, or another program's: not an archive of the
 // program) and the engine's error when its list of tables cannot be read.
 QStringList tabelleMancanti(sqlite3* db, const QString& percorso);
+// The same for a connection, to a file or to a server's database.
+QStringList tabelleMancanti(const Connessione& c);
 
 // Brings a file written by an older version to the current one, inside one transaction, so
 // an interruption leaves the file as it was: from version 1 the tables are built again with

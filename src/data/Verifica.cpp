@@ -6,6 +6,7 @@
 #include "core/Applicazione.h"
 #include "core/Formato.h"
 #include "data/Connessione.h"
+#include "data/Dialetto.h"
 #include "data/Motore.h"
 #include "data/Schema.h"
 
@@ -17,12 +18,15 @@ namespace {
 // its own terms (pages, cells): the report says what they mean and what to do.
 void controllaFile(const Connessione& c, const QString& file, Rapporto& r) {
     try {
-        const QStringList mancanti = Schema::tabelleMancanti(Motore::maniglia(c), c.percorso());
+        const QStringList mancanti = Schema::tabelleMancanti(c);
         for (const QString& t : mancanti)
             r.differenze << QStringLiteral("%1: manca la tabella %2").arg(file, t);
-        QSqlQuery q = c.esegui(QStringLiteral("PRAGMA integrity_check"));
-        QStringList trovati;
-        while (q.next()) trovati << q.value(0).toString();
+        QStringList trovati{QStringLiteral("ok")};
+        if (!c.suServer()) {
+            trovati.clear();
+            QSqlQuery q = c.esegui(QStringLiteral("PRAGMA integrity_check"));
+            while (q.next()) trovati << q.value(0).toString();
+        }
         if (trovati != QStringList{QStringLiteral("ok")})
             r.differenze << QStringLiteral(
                                 "%1: file danneggiato (il controllo dell'archivio ha trovato "
@@ -32,7 +36,7 @@ void controllaFile(const Connessione& c, const QString& file, Rapporto& r) {
                                                                 "Archivio» dal programma")
                                                : QStringLiteral("Ripristinarlo da una copia di "
                                                                 "sicurezza"));
-        const int versione = c.valore(QStringLiteral("PRAGMA user_version")).toInt();
+        const int versione = Dialetto::versione(c);
         if (versione < Schema::kVersione)
             r.note << QStringLiteral("%1: versione %2, sarà aggiornata all'avvio del programma")
                           .arg(file)
@@ -57,10 +61,12 @@ Rapporto verificaCartella() {
             // Stock against movements, product by product: one movement stands for one piece.
             QSqlQuery q = archivio.esegui(QStringLiteral(
                 "SELECT p.codice, p.prodotto, p.pezzi, "
-                "ifnull(m.carichi, 0), ifnull(m.scarichi, 0) FROM Prodotti p LEFT JOIN "
-                "(SELECT Codice, sum(Tipo = 'Carico') AS carichi, sum(Tipo = 'Scarico') AS "
+                "coalesce(m.carichi, 0), coalesce(m.scarichi, 0) FROM Prodotti p LEFT JOIN "
+                "(SELECT Codice, sum(CASE WHEN Tipo = 'Carico' THEN 1 ELSE 0 END) AS carichi, "
+                "sum(CASE WHEN Tipo = 'Scarico' THEN 1 ELSE 0 END) AS "
                 "scarichi FROM Operazioni GROUP BY Codice) m ON m.Codice = p.codice "
-                "WHERE p.pezzi IS NOT ifnull(m.carichi, 0) - ifnull(m.scarichi, 0) "
+                "WHERE p.pezzi IS NULL OR p.pezzi <> coalesce(m.carichi, 0) - coalesce(m.scarichi, "
+                "0) "
                 "ORDER BY p.codice"));
             while (q.next())
                 r.differenze << QStringLiteral(

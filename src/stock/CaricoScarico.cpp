@@ -514,6 +514,25 @@ void CaricoScarico::EseguiMovimento() {
     }
     pannelli_->mostraPezzi(esito.giacenza);
     codice_->setEnabled(true);
+    // The stock was read again inside the sale: below the panel's figure, pieces were sold
+    // meanwhile by another till on the same archive. Those beyond the stock are not recorded;
+    // with the panel right (one till), the rule stays silent, as it always was.
+    const qint64 primaDellaVendita = esito.giacenza + esito.movimenti;
+    if (!carico && esito.movimenti < daRegistrare.quanti && prodotto_->pezzi > primaDellaVendita) {
+        const QString codice = Formato::codice(prodotto_->codice);
+        messaggio(esito.movimenti == 0
+                      ? QStringLiteral("L'ultimo pezzo del prodotto %1 è stato venduto nel "
+                                       "frattempo da un'altra cassa: la vendita non è stata "
+                                       "registrata.")
+                            .arg(codice)
+                      : QStringLiteral("Del prodotto %1 restavano solo %2 pezzi: gli altri sono "
+                                       "stati venduti nel frattempo da un'altra cassa. Sono stati "
+                                       "registrati %2 pezzi su %3.")
+                            .arg(codice)
+                            .arg(esito.movimenti)
+                            .arg(daRegistrare.quanti),
+                  MsgIcon::Exclamation, MsgButtons::Ok, this);
+    }
     PulisciScheda();
 }
 

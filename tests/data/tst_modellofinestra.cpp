@@ -37,6 +37,23 @@ class TestModelloFinestra : public QObject {
             {id});
     }
 
+    // n loadings more, 900 days from 2020-01-01 round and round, the amount by i (1 to n).
+    void riempi(int n, const QString& importo) {
+        c->esegui(
+            c->suServer()
+                ? QStringLiteral("INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello) "
+                                 "SELECT to_char(date '2020-01-01' + (i % 900), 'YYYY-MM-DD'), "
+                                 "'Carico', %1, i % 50, 'x' FROM generate_series(1, %2) AS s(i)")
+                      .arg(importo)
+                      .arg(n)
+                : QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                 "WHERE i < %2) INSERT INTO Operazioni (Data, Tipo, Importo, "
+                                 "Codice, Modello) SELECT date('2020-01-01', '+' || (i % 900) || "
+                                 "' days'), 'Carico', %1, i % 50, 'x' FROM n")
+                      .arg(importo)
+                      .arg(n));
+    }
+
 private slots:
     void initTestCase() {
         Fixture::azzera();
@@ -45,7 +62,7 @@ private slots:
     void init() {
         c = std::make_unique<Connessione>(Archivio());
         c->esegui(QStringLiteral("DELETE FROM Operazioni"));
-        c->esegui(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = 'Operazioni'"));
+        DatiProva::azzeraContatore(*c, QStringLiteral("Operazioni"));
         Transazione t(*c);
         const QDate primo(2024, 1, 1);
         for (int i = 1; i <= kMovimenti; ++i)
@@ -123,11 +140,7 @@ private slots:
     void chiaviLetteABlocchi() {
         // More movements than one block of keys: the rest is read as the view reaches it,
         // in the same order, and in full before a change.
-        c->esegui(QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 45000) "
-            "INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello) "
-            "SELECT date('2020-01-01', '+' || (i % 900) || ' days'), 'Carico', i, i % 50, 'x' FROM "
-            "n"));
+        riempi(45000, QStringLiteral("i"));
         const int totale = c->valore(QStringLiteral("SELECT count(*) FROM Operazioni")).toInt();
         QVERIFY(totale > 2 * ModelloFinestra::kChiaviBlocco);
         const auto attesa = [&](int r) {
@@ -266,12 +279,7 @@ private slots:
         constexpr int kBlocco = ModelloFinestra::kChiaviBlocco;
         // Two blocks and half a page: the ends leave a gap inside one page.
         const int totale = 2 * kBlocco + ModelloFinestra::kRighePagina / 2;
-        c->esegui(QStringLiteral(
-                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
-                      "%1) INSERT INTO Operazioni (Data, Tipo, Importo, Codice, Modello) SELECT "
-                      "date('2020-01-01', '+' || (i % 900) || ' days'), 'Carico', i % 7, i % 50, "
-                      "'x' FROM n")
-                      .arg(totale - kMovimenti));
+        riempi(totale - kMovimenti, QStringLiteral("i % 7"));
         QVector<qint64> attese;
         QSqlQuery q = c->esegui(QStringLiteral("SELECT ID FROM Operazioni ORDER BY ") + ordine);
         while (q.next()) attese << q.value(0).toLongLong();

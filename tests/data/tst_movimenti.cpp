@@ -219,15 +219,25 @@ private slots:
     // A failure on one piece takes the pieces before it back with the transaction.
     void guastoAMeta() {
         const qint64 a = DatiProva::Prodotto(QStringLiteral("Camicia")).pezzi(5).scrivi(*c);
-        c->esegui(QStringLiteral(
-            "CREATE TRIGGER guasto BEFORE INSERT ON Operazioni WHEN (SELECT count(*) FROM "
-            "Operazioni) >= 2 BEGIN SELECT RAISE(ABORT, 'guasto simulato'); END"));
+        if (c->suServer())
+            c->comando(QStringLiteral(
+                "CREATE FUNCTION guasto() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF (SELECT "
+                "count(*) FROM \"Operazioni\") >= 2 THEN RAISE EXCEPTION 'guasto simulato'; END "
+                "IF; RETURN NEW; END$$; CREATE TRIGGER guasto BEFORE INSERT ON \"Operazioni\" "
+                "FOR EACH ROW EXECUTE FUNCTION guasto()"));
+        else
+            c->esegui(QStringLiteral(
+                "CREATE TRIGGER guasto BEFORE INSERT ON Operazioni WHEN (SELECT count(*) FROM "
+                "Operazioni) >= 2 BEGIN SELECT RAISE(ABORT, 'guasto simulato'); END"));
         {
             Transazione t(*c);
             QVERIFY_THROWS_EXCEPTION(
                 Errore, registraPezzi(t, a, {TipoMovimento::Carico, 3, Denaro::daEuro(20)}));
         }
-        c->esegui(QStringLiteral("DROP TRIGGER guasto"));
+        c->comando(
+            c->suServer()
+                ? QStringLiteral("DROP TRIGGER guasto ON \"Operazioni\"; DROP FUNCTION guasto()")
+                : QStringLiteral("DROP TRIGGER guasto"));
         QCOMPARE(pezzi(a), 5);
         QVERIFY(movimenti().isEmpty());
     }

@@ -378,6 +378,7 @@ private slots:
         rs.apri(QStringLiteral("Prodotti"));
         rs.successivo();
         m.imposta(QStringLiteral("SELECT codice, prezzo FROM Prodotti WHERE codice > ?"), {0});
+        if (Fixture::suServer()) QSKIP("Un file che resta bloccato in lettura: sul server non c'è");
         Connessione altra(Archivio());
         altra.esegui(QStringLiteral("PRAGMA busy_timeout = 0"));
         altra.esegui(QStringLiteral("BEGIN EXCLUSIVE"));

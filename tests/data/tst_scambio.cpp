@@ -6,6 +6,7 @@
 
 #include "core/Csv.h"
 #include "data/Connessione.h"
+#include "data/Dialetto.h"
 #include "data/Scambio.h"
 #include "data/Schema.h"
 #include "data/Verifica.h"
@@ -22,7 +23,11 @@ class TestScambio : public QObject {
     std::unique_ptr<Connessione> c;
 
     qint64 conta(const QString& tabella) {
-        return c->valore(QStringLiteral("SELECT count(*) FROM \"%1\" NOT INDEXED").arg(tabella))
+        // In the files, past the index on a text field (the plain shell's tools lack its
+        // collation).
+        return c
+            ->valore(QStringLiteral("SELECT count(*) FROM \"%1\"%2")
+                         .arg(tabella, c->suServer() ? QString() : u" NOT INDEXED"_qs))
             .toLongLong();
     }
     static QByteArray csv(const char* testo) { return QByteArray(testo); }
@@ -497,7 +502,7 @@ private slots:
     // counter gives that code next anyway (a shop past 99,999 products moved to a new archive).
     void codiciOltreCinqueCifre() {
         riempi();
-        c->esegui(u"UPDATE sqlite_sequence SET seq = 99999 WHERE name = 'Prodotti'"_qs);
+        DatiProva::fissaContatore(*c, u"Prodotti"_qs, 99999);
         QCOMPARE(Scambio::importa(*c, Elenco::Prodotti, csv("codice;prodotto\n100000;X\n")).nuovi,
                  1);
         try {
@@ -507,8 +512,7 @@ private slots:
             QVERIFY2(e.descrizione().startsWith(u"Riga 2, campo codice: il codice 100002"_qs),
                      qPrintable(e.descrizione()));
         }
-        QCOMPARE(c->valore(u"SELECT seq FROM sqlite_sequence WHERE name = 'Prodotti'"_qs).toInt(),
-                 100000);
+        QCOMPARE(Dialetto::ultimoContatore(*c, *Schema::tabella(u"Prodotti"_qs)), 100000);
     }
 
     // Any bad row refuses the whole file, naming the row and the field; nothing is written,
@@ -583,11 +587,15 @@ private slots:
         QFETCH(QString, messaggio);
         riempi();
         const QStringList tabelle{u"Prodotti"_qs, u"Operazioni"_qs, u"Incaricati"_qs, u"MAR"_qs};
-        const QString contatori =
-            u"SELECT group_concat(name || '=' || seq) FROM sqlite_sequence"_qs;
+        const auto contatori = [&] {
+            QList<qint64> n;
+            for (const QString& t : tabelle)
+                n << Dialetto::ultimoContatore(*c, *Schema::tabella(t));
+            return n;
+        };
         QList<qint64> prima;
         for (const QString& t : tabelle) prima << conta(t);
-        const QString contatoriPrima = c->valore(contatori).toString();
+        const QList<qint64> contatoriPrima = contatori();
         for (bool scrive : {false, true}) {
             try {
                 scrive ? Scambio::importa(*c, elenco, dati) : Scambio::esamina(*c, elenco, dati);
@@ -599,7 +607,14 @@ private slots:
         QList<qint64> dopo;
         for (const QString& t : tabelle) dopo << conta(t);
         QCOMPARE(dopo, prima);
-        QCOMPARE(c->valore(contatori).toString(), contatoriPrima);
+        if (!c->suServer()) {
+            QCOMPARE(contatori(), contatoriPrima);
+            return;
+        }
+        // A server's counter is not undone with the records: it may have moved on, never back.
+        const QList<qint64> contatoriDopo = contatori();
+        for (int i = 0; i < tabelle.size(); ++i)
+            QVERIFY2(contatoriDopo.at(i) >= contatoriPrima.at(i), qPrintable(tabelle.at(i)));
     }
 };
 

@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 
 #include "data/Connessione.h"
+#include "data/Dialetto.h"
 #include "data/Minuscole.h"
 #include "data/Movimenti.h"
 #include "data/Schema.h"
@@ -75,8 +77,14 @@ void esegui(const QString& file, const char* sql) {
 }
 QStringList colonne(const Connessione& c, const QString& tabella) {
     QStringList nomi;
-    QSqlQuery q =
-        c.esegui(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {tabella});
+    // The server's own row key of a table without a counter is no field of the program's.
+    QSqlQuery q = c.esegui(
+        c.suServer()
+            ? QStringLiteral("SELECT column_name FROM information_schema.columns WHERE "
+                             "table_schema = current_schema() AND lower(table_name) = lower(?) "
+                             "AND column_name <> 'rowid' ORDER BY ordinal_position")
+            : QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"),
+        {tabella});
     while (q.next()) nomi << q.value(0).toString();
     return nomi;
 }
@@ -142,6 +150,19 @@ private slots:
 
     void soloLeTabelleAttese() {
         Connessione c(Archivio());
+        if (c.suServer()) {
+            // Both files' tables in one database, and the version's.
+            QStringList nomi = Dialetto::tabellePresenti(c).values();
+            nomi.sort();
+            QCOMPARE(nomi, parole("calzoria_versione cat col comuni des foto incaricati mar "
+                                  "negozi operazioni prodotti scadenze societa stagione tag"));
+            QCOMPARE(Dialetto::versione(c), Schema::kVersione);
+            QCOMPARE(c.valore(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE indexname = "
+                                             "'COMUNI2L'"))
+                         .toInt(),
+                     1);
+            return;
+        }
         QSqlQuery q =
             c.esegui(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name "
                                     "NOT LIKE 'sqlite_%' ORDER BY name"));
@@ -216,10 +237,12 @@ private slots:
             c.valore(QStringLiteral("SELECT count(*) FROM CAT WHERE Categoria = 'Mia categoria'"))
                 .toInt(),
             1);
-        QVERIFY_THROWS_EXCEPTION(Errore, Schema::CreaFile(Archivio(), c.percorso(), false));
+        if (!c.suServer())
+            QVERIFY_THROWS_EXCEPTION(Errore, Schema::CreaFile(Archivio(), c.percorso(), false));
     }
 
     void copiaCompattataInAttesa() {
+        if (Fixture::suServer()) QSKIP("Una copia compattata è un file: sul server non c'è");
         Fixture::azzera();
         QFile vid(Fixture::cartella() + QStringLiteral("/ARCHIVIO.VID"));
         QVERIFY(vid.open(QIODevice::WriteOnly));
@@ -233,6 +256,8 @@ private slots:
     }
 
     void connessioneNonCreaIlFile() {
+        if (Fixture::suServer())
+            QSKIP("Il file che una connessione non crea: sul server è il database");
         Fixture::azzera();
         QVERIFY_THROWS_EXCEPTION(Errore, Connessione c(Archivio()));
         QVERIFY(!QFile::exists(Fixture::cartella() + QStringLiteral("/Archivio.mdb")));
@@ -348,12 +373,14 @@ private slots:
                           {QStringLiteral("Èrcole")})
                      .toInt(),
                  2);
-        QSqlQuery piano = c.esegui(QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM "
-                                                  "Incaricati WHERE Cognome = ?"),
-                                   {QStringLiteral("x")});
-        QVERIFY(piano.next());
-        QVERIFY2(piano.value(3).toString().contains(QStringLiteral("IncaricatiCognome")),
-                 qPrintable(piano.value(3).toString()));
+        if (!c.suServer()) {
+            QSqlQuery piano = c.esegui(QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM "
+                                                      "Incaricati WHERE Cognome = ?"),
+                                       {QStringLiteral("x")});
+            QVERIFY(piano.next());
+            QVERIFY2(piano.value(3).toString().contains(QStringLiteral("IncaricatiCognome")),
+                     qPrintable(piano.value(3).toString()));
+        }
         QStringList ordine;
         QSqlQuery q = c.esegui(QStringLiteral("SELECT Cognome FROM Incaricati ORDER BY Cognome"));
         while (q.next()) ordine << q.value(0).toString();
@@ -365,8 +392,9 @@ private slots:
                           {motivoContiene(QStringLiteral("ÈRCOL"))})
                      .toInt(),
                  3);
-        QCOMPARE(c.valore(QStringLiteral("PRAGMA integrity_check")).toString(),
-                 QStringLiteral("ok"));
+        if (!c.suServer())
+            QCOMPARE(c.valore(QStringLiteral("PRAGMA integrity_check")).toString(),
+                     QStringLiteral("ok"));
         // The movement type is compared letter for letter.
         c.esegui(
             QStringLiteral("INSERT INTO Operazioni (Data, Tipo, Codice) VALUES "
@@ -377,9 +405,142 @@ private slots:
                  0);
     }
 
+    // The server compares text as the files do: a table of texts with accented and other
+    // alphabets' letters, stored in both, comes back in the same order and matches the same
+    // texts with =, and the same rows with the searches' LIKE; the index on a text field
+    // serves = and ORDER BY on the server too. One letter folds otherwise: the Turkish
+    // capital İ is "i" on the server, "i" with a combining dot in the files.
+    void testoComeNeiFile() {
+        if (!Fixture::suServer()) QSKIP("Confronta il server con i file: serve un server");
+        Fixture::azzera();
+        Schema::CreaArchivi();
+        QTemporaryDir cartella;
+        const QString percorso = cartella.filePath(Archivio());
+        Schema::CreaFile(Archivio(), percorso, false);
+        Connessione file(percorso);
+        Connessione server(Archivio());
+        QVERIFY(!file.suServer() && server.suServer());
+        const QStringList testi = {u"primavera/estate"_qs,
+                                   u"Primavera/Estate"_qs,
+                                   u"PRIMAVERA"_qs,
+                                   u"È"_qs,
+                                   u"è"_qs,
+                                   u"e"_qs,
+                                   u"É"_qs,
+                                   u"Èrcole"_qs,
+                                   u"ercole"_qs,
+                                   u"ÈRCOLE"_qs,
+                                   u"Città"_qs,
+                                   u"CITTÀ"_qs,
+                                   u"ab"_qs,
+                                   u"AbC"_qs,
+                                   u"abd"_qs,
+                                   u"Zeta"_qs,
+                                   u"zeta"_qs,
+                                   u"ΩMEGA"_qs,
+                                   u"ωmega"_qs,
+                                   u"Straße"_qs,
+                                   u"STRASSE"_qs,
+                                   u"ẞ"_qs,
+                                   u"Жакет"_qs,
+                                   u"ЖАКЕТ"_qs,
+                                   u"ǅemal"_qs,
+                                   u"ǆemal"_qs,
+                                   u"Kelvin"_qs,
+                                   u"kelvin"_qs,
+                                   u"Ñandú"_qs,
+                                   u"ÑANDÚ"_qs,
+                                   u"Øre"_qs,
+                                   u"øre"_qs,
+                                   u"🙂"_qs,
+                                   u"a_b"_qs,
+                                   u"a%b"_qs,
+                                   u"A\\B"_qs,
+                                   u"'virgolette'"_qs,
+                                   u""_qs};
+        for (const Connessione* c : {&file, &server}) {
+            Transazione t(*c);
+            for (const QString& testo : testi)
+                c->esegui(u"INSERT INTO Incaricati (Cognome) VALUES (?)"_qs, {testo});
+            t.conferma();
+        }
+        const auto lista = [](const Connessione& c, const QString& sql, const QVariantList& v) {
+            QStringList r;
+            QSqlQuery q = c.esegui(sql, v);
+            while (q.next()) r << q.value(0).toString();
+            return r;
+        };
+        const QString ordine =
+            u"SELECT Cognome FROM Incaricati ORDER BY Cognome, CodiceIncaricato"_qs;
+        QCOMPARE(lista(server, ordine, {}), lista(file, ordine, {}));
+        for (const QString& testo : testi) {
+            const QString uguali =
+                u"SELECT CodiceIncaricato FROM Incaricati WHERE Cognome = ? "
+                "ORDER BY CodiceIncaricato"_qs;
+            QCOMPARE(lista(server, uguali, {testo}), lista(file, uguali, {testo}));
+            const QString simili =
+                u"SELECT CodiceIncaricato FROM Incaricati WHERE "
+                "minuscole(Cognome) LIKE ? ESCAPE '\\' ORDER BY "
+                "CodiceIncaricato"_qs;
+            QCOMPARE(lista(server, simili, {motivoContiene(testo)}),
+                     lista(file, simili, {motivoContiene(testo)}));
+            QCOMPARE(server.valore(u"SELECT minuscole(?)"_qs, {testo}).toString(),
+                     file.valore(u"SELECT minuscole(?)"_qs, {testo}).toString());
+        }
+        QCOMPARE(server.valore(u"SELECT minuscole(?)"_qs, {u"İ"_qs}).toString(), u"i"_qs);
+        QCOMPARE(file.valore(u"SELECT minuscole(?)"_qs, {u"İ"_qs}).toString(), u"i\u0307"_qs);
+
+        // With a shop's worth of names, the server reads = and the order off the index.
+        server.esegui(
+            u"INSERT INTO \"Incaricati\" (\"Cognome\") SELECT 'Cognome ' || i FROM "
+            "generate_series(1, 5000) AS s(i)"_qs);
+        server.comando(u"ANALYZE \"Incaricati\""_qs);
+        const auto piano = [&](const QString& sql) {
+            return lista(server, u"EXPLAIN "_qs + sql, {}).join(QLatin1Char('\n'));
+        };
+        const QString uguale = piano(
+            u"SELECT \"CodiceIncaricato\" FROM \"Incaricati\" WHERE \"Cognome\" = "
+            "'ÈRCOLE'"_qs);
+        QVERIFY2(uguale.contains(u"IncaricatiCognome"_qs), qPrintable(uguale));
+        const QString ordinato =
+            piano(u"SELECT \"Cognome\" FROM \"Incaricati\" ORDER BY \"Cognome\" LIMIT 5"_qs);
+        QVERIFY2(ordinato.contains(u"Scan using \"IncaricatiCognome\""_qs),
+                 qPrintable(ordinato));
+    }
+
+    // A server's database of an older version grows what it lacks at the next start: a
+    // table, a field, an index, with every record kept.
+    void aggiornamentoSulServer() {
+        if (!Fixture::suServer()) QSKIP("L'aggiornamento per aggiunte del server: serve un server");
+        Fixture::azzera();
+        Schema::CreaArchivi();
+        {
+            Connessione c(Archivio());
+            DatiProva::Prodotto(u"Camicia"_qs).pezzi(2).scrivi(c);
+            c.comando(
+                u"DROP TABLE \"NEGOZI\"; ALTER TABLE \"Prodotti\" DROP COLUMN \"note\"; "
+                "DROP INDEX \"OperazioniData\"; UPDATE calzoria_versione SET versione = 1"_qs);
+        }
+        Schema::CreaArchivi();
+        Connessione c(Archivio());
+        QCOMPARE(Dialetto::versione(c), Schema::kVersione);
+        QCOMPARE(colonne(c, u"NEGOZI"_qs), parole("CodiceNegozio Nome Indirizzo Citta Telefono"));
+        QCOMPARE(colonne(c, u"Prodotti"_qs).last(), u"note"_qs);
+        QCOMPARE(c.valore(u"SELECT prodotto FROM Prodotti WHERE pezzi = 2"_qs).toString(),
+                 u"Camicia"_qs);
+        QCOMPARE(c.valore(u"SELECT count(*) FROM pg_indexes WHERE indexname = 'OperazioniData'"_qs)
+                     .toInt(),
+                 1);
+        QVERIFY(Schema::tabelleMancanti(c).isEmpty());
+    }
+
     // A file of the previous version is brought up to date at start-up: every record, key,
     // counter, field, index, trigger and view somebody added is kept.
     void aggiornamento() {
+        if (Fixture::suServer())
+            QSKIP(
+                "La ricostruzione delle tabelle di un file di versione 1: il server nasce alla "
+                "versione corrente e cresce per aggiunte (aggiornamentoSulServer)");
         Fixture::azzera();
         creaVersione1(Archivio());
         creaVersione1(FotoArchivio());
@@ -540,6 +701,8 @@ private slots:
 
     // An upgrade that cannot end leaves the file exactly as it was, and says why in Italian.
     void aggiornamentoInterrotto() {
+        if (Fixture::suServer())
+            QSKIP("La ricostruzione delle tabelle di un file: sul server non c'è");
         Fixture::azzera();
         creaVersione1(Archivio());
         // Somebody's own rule that the new comparison breaks: two colours that differ in case.
@@ -563,6 +726,7 @@ private slots:
     // Files copied from another system keep their names in capitals: they are found, and no
     // new empty file is made beside them. Two spellings of one name: neither is used.
     void nomiInMaiuscolo() {
+        if (Fixture::suServer()) QSKIP("I nomi dei file in maiuscolo: sul server non ci sono file");
         Fixture::azzera();
         Schema::CreaArchivi();
         {
@@ -623,6 +787,8 @@ private slots:
         }
     }
     void fileNonValidi() {
+        if (Fixture::suServer())
+            QSKIP("File vuoti, corti o di un altro programma: sul server non ci sono file");
         QFETCH(QString, file);
         QFETCH(QString, caso);
         QFETCH(QString, atteso);
@@ -681,7 +847,9 @@ private slots:
             QFAIL("il campo non c'è");
         } catch (const Errore& e) {
             QCOMPARE(e.descrizione(),
-                     QStringLiteral("Nel file Archivio.mdb manca il campo nessuno"));
+                     c.suServer()
+                         ? QStringLiteral("Nell'archivio del server manca il campo nessuno")
+                         : QStringLiteral("Nel file Archivio.mdb manca il campo nessuno"));
         }
     }
 };

@@ -274,7 +274,7 @@ private slots:
     void init() {
         c = std::make_unique<Connessione>(Archivio());
         c->esegui(QStringLiteral("DELETE FROM Prodotti"));
-        c->esegui(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = 'Prodotti'"));
+        DatiProva::azzeraContatore(*c, QStringLiteral("Prodotti"));
         Connessione(FotoArchivio()).esegui(QStringLiteral("DELETE FROM Foto"));
         for (const QString& n :
              {NomeImpostazione::margineSuperiore(), NomeImpostazione::margineSinistro(),

@@ -35,7 +35,7 @@ class TestStampa : public QObject {
 
     qint64 fornitore(const QString& cognome) {
         c->esegui(QStringLiteral("INSERT INTO Incaricati (Cognome) VALUES (?)"), {cognome});
-        return c->valore(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+        return c->ultimaChiave();
     }
     void prodotto(const QString& descrizione, int pezzi, QVariant fornitore, const QString& taglia,
                   const QString& stagione = QStringLiteral("Autunno/Inverno"),
@@ -44,8 +44,7 @@ class TestStampa : public QObject {
                                  "numerodimarticolo, stagione, annomagazzino, prezzo) "
                                  "VALUES (?, ?, ?, ?, ?, ?, 450000)"),
                   {descrizione, pezzi, fornitore, taglia, stagione, anno});
-        codici.insert(descrizione,
-                      c->valore(QStringLiteral("SELECT last_insert_rowid()")).toLongLong());
+        codici.insert(descrizione, c->ultimaChiave());
     }
 
     // Prints the window's current choice; returns the preview's text ("" when none opened).

@@ -3,6 +3,8 @@
 #include <QStringList>
 
 #include "data/Connessione.h"
+#include "data/Dialetto.h"
+#include "data/Schema.h"
 
 namespace DatiProva {
 
@@ -30,7 +32,41 @@ qint64 Record::scrivi(const Connessione& c) const {
                                   .arg(tabella_, nomi.join(QStringLiteral(", ")),
                                        posti.join(QStringLiteral(", "))),
              valori);
-    return c.valore(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+    // A record given its own key: the server's counter goes past it, as the files' does.
+    const Tabella* t = Schema::tabella(tabella_);
+    for (const auto& [nome, valore] : campi_) {
+        const int i = t ? t->indice(nome) : -1;
+        if (i >= 0 && t->campi.at(i).tipo == TipoCampo::Contatore) {
+            Dialetto::avanzaContatore(c, *t);
+            return valore.toLongLong();
+        }
+    }
+    return c.ultimaChiave();
+}
+
+void azzeraContatore(const Connessione& c, const QString& tabella) {
+    const Tabella* t = Schema::tabella(tabella);
+    if (!c.suServer()) {
+        c.esegui(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {t->nome});
+        return;
+    }
+    for (const Campo& campo : t->campi)
+        if (campo.tipo == TipoCampo::Contatore)
+            c.esegui(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), 1, false)"),
+                     {QLatin1Char('"') + t->nome + QLatin1Char('"'), campo.nome});
+}
+
+void fissaContatore(const Connessione& c, const QString& tabella, qint64 ultimo) {
+    const Tabella* t = Schema::tabella(tabella);
+    if (!c.suServer()) {
+        c.esegui(QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ?"),
+                 {ultimo, t->nome});
+        return;
+    }
+    for (const Campo& campo : t->campi)
+        if (campo.tipo == TipoCampo::Contatore)
+            c.esegui(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), ?)"),
+                     {QLatin1Char('"') + t->nome + QLatin1Char('"'), campo.nome, ultimo});
 }
 
 Prodotto::Prodotto(const QString& descrizione) : Record(QStringLiteral("Prodotti")) {

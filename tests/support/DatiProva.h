@@ -57,4 +57,9 @@ public:
     Fornitore& testo(const QString& campo, const QString& valore);
 };
 
+// A table's counter as a new file has it: the next record takes 1.
+void azzeraContatore(const Connessione& c, const QString& tabella);
+// A table's counter as though it had last given ultimo.
+void fissaContatore(const Connessione& c, const QString& tabella, qint64 ultimo);
+
 }  // namespace DatiProva

@@ -21,7 +21,13 @@ void preparaApplicazione();
 
 ScriptedInteraction& dialoghi();
 QString cartella();
-// Empties the program folder and deletes the settings file, and puts the clock back.
+// With CALZORIA_SERVER set, the process works on a database of its own on that server (made
+// at the start, dropped at the end), and the program's bare file names open it.
+bool suServer();
+// Empties that database (azzera() does it too): the next start makes the archive again.
+void svuotaServer();
+// Empties the program folder (and the server's database) and deletes the settings file, and
+// puts the clock back.
 void azzera();
 // Copies a file into the program folder.
 void copiaInCartella(const QString& origine, const QString& nome);
