@@ -142,9 +142,14 @@ void ModelloFinestra::ricarica() {
         QString conta = QStringLiteral("SELECT count(*) FROM ") + virgolette(tabella_->nome);
         if (!filtro_.isEmpty()) conta += QStringLiteral(" WHERE ") + filtro_;
         totale = c_.valore(conta, valori_).toInt();
-        sqlTutte = sql + QStringLiteral(" ORDER BY ") + ordine_;
+        // The server orders rows that tie as it likes, statement by statement: read in
+        // blocks, a row could come twice and another never. The key settles every tie.
+        QString ordine = ordine_;
+        if (c_.suServer() && ordineInverso(ordine, *tabella_).isEmpty())
+            ordine += QStringLiteral(", rowid");
+        sqlTutte = sql + QStringLiteral(" ORDER BY ") + ordine;
         sqlChiavi = sqlTutte + QStringLiteral(" LIMIT ? OFFSET ?");
-        const QString inverso = ordineInverso(ordine_, *tabella_);
+        const QString inverso = ordineInverso(ordine, *tabella_);
         if (!inverso.isEmpty())
             sqlInverso =
                 sql + QStringLiteral(" ORDER BY ") + inverso + QStringLiteral(" LIMIT ? OFFSET ?");

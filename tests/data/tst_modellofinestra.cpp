@@ -280,8 +280,12 @@ private slots:
         // Two blocks and half a page: the ends leave a gap inside one page.
         const int totale = 2 * kBlocco + ModelloFinestra::kRighePagina / 2;
         riempi(totale - kMovimenti, QStringLiteral("i % 7"));
+        // The server's ties are settled by the key, which then ends the order.
+        const bool perChiave = c->suServer() && !dallaFine;
+        if (perChiave) dallaFine = true;
         QVector<qint64> attese;
-        QSqlQuery q = c->esegui(QStringLiteral("SELECT ID FROM Operazioni ORDER BY ") + ordine);
+        QSqlQuery q = c->esegui(QStringLiteral("SELECT ID FROM Operazioni ORDER BY ") + ordine +
+                                (perChiave ? QStringLiteral(", ID") : QString()));
         while (q.next()) attese << q.value(0).toLongLong();
         QCOMPARE(attese.size(), totale);
 

@@ -26,9 +26,10 @@ class TestMovimenti : public QObject {
     // Movements as "Data Tipo Importo Codice Modello Costo".
     QStringList movimenti() {
         QStringList m;
-        QSqlQuery q = c->esegui(QStringLiteral(
-            "SELECT Data, Tipo, Importo, Codice, Modello, ifnull(Costo, '?') FROM Operazioni "
-            "ORDER BY ID"));
+        QSqlQuery q =
+            c->esegui(QStringLiteral("SELECT Data, Tipo, Importo, Codice, Modello, "
+                                     "coalesce(CAST(Costo AS TEXT), '?') FROM Operazioni "
+                                     "ORDER BY ID"));
         while (q.next())
             m << QStringLiteral("%1 %2 %3 %4 %5 %6")
                      .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),

@@ -305,7 +305,7 @@ private slots:
         const auto costi = [&] {
             QStringList l;
             QSqlQuery q = c->esegui(
-                u"SELECT Tipo, ifnull(Costo, 'ignoto') FROM Operazioni WHERE Codice = 3 ORDER BY ID"_qs);
+                u"SELECT Tipo, coalesce(CAST(Costo AS TEXT), 'ignoto') FROM Operazioni WHERE Codice = 3 ORDER BY ID"_qs);
             while (q.next()) l << q.value(0).toString() + u' ' + q.value(1).toString();
             return l;
         };

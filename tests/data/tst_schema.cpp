@@ -504,8 +504,7 @@ private slots:
         QVERIFY2(uguale.contains(u"IncaricatiCognome"_qs), qPrintable(uguale));
         const QString ordinato =
             piano(u"SELECT \"Cognome\" FROM \"Incaricati\" ORDER BY \"Cognome\" LIMIT 5"_qs);
-        QVERIFY2(ordinato.contains(u"Scan using \"IncaricatiCognome\""_qs),
-                 qPrintable(ordinato));
+        QVERIFY2(ordinato.contains(u"Scan using \"IncaricatiCognome\""_qs), qPrintable(ordinato));
     }
 
     // A server's database of an older version grows what it lacks at the next start: a
@@ -519,13 +518,15 @@ private slots:
             DatiProva::Prodotto(u"Camicia"_qs).pezzi(2).scrivi(c);
             c.comando(
                 u"DROP TABLE \"NEGOZI\"; ALTER TABLE \"Prodotti\" DROP COLUMN \"note\"; "
-                "DROP INDEX \"OperazioniData\"; UPDATE calzoria_versione SET versione = 1"_qs);
+                "ALTER TABLE \"Operazioni\" DROP COLUMN \"Costo\"; DROP INDEX \"OperazioniData\"; "
+                "UPDATE calzoria_versione SET versione = 2"_qs);
         }
         Schema::CreaArchivi();
         Connessione c(Archivio());
         QCOMPARE(Dialetto::versione(c), Schema::kVersione);
         QCOMPARE(colonne(c, u"NEGOZI"_qs), parole("CodiceNegozio Nome Indirizzo Citta Telefono"));
         QCOMPARE(colonne(c, u"Prodotti"_qs).last(), u"note"_qs);
+        QCOMPARE(colonne(c, u"Operazioni"_qs).last(), u"Costo"_qs);
         QCOMPARE(c.valore(u"SELECT prodotto FROM Prodotti WHERE pezzi = 2"_qs).toString(),
                  u"Camicia"_qs);
         QCOMPARE(c.valore(u"SELECT count(*) FROM pg_indexes WHERE indexname = 'OperazioniData'"_qs)
@@ -612,6 +613,10 @@ private slots:
     // there (what those pieces cost is not known); everything else stays as it was, and the
     // next sale records its cost.
     void aggiornamentoDallaVersione2() {
+        if (Fixture::suServer())
+            QSKIP(
+                "Un file di versione 2: sul server lo stesso campo si aggiunge come in "
+                "aggiornamentoSulServer");
         Fixture::azzera();
         creaVersione2(Archivio());
         creaVersione2(FotoArchivio());
@@ -677,6 +682,8 @@ private slots:
     // A file of version 2 that may not be written is not upgraded: it stays as it was, and
     // the start says why in Italian.
     void aggiornamentoImpossibile() {
+        if (Fixture::suServer())
+            QSKIP("Un file che non si può scrivere: sul server non ci sono file");
         Fixture::azzera();
         creaVersione2(Archivio());
         creaVersione2(FotoArchivio());

@@ -297,7 +297,7 @@ private slots:
         QCOMPARE(g->serie().size(), 2);
         QSqlQuery giorni = c->esegui(QStringLiteral(
             "SELECT CAST(substr(Data, 9, 2) AS INTEGER), sum(Importo), sum(Importo - "
-            "ifnull(Costo, 0)) FROM Operazioni WHERE Tipo = 'Scarico' AND Data LIKE "
+            "coalesce(Costo, 0)) FROM Operazioni WHERE Tipo = 'Scarico' AND Data LIKE "
             "'2026-08-%' GROUP BY Data"));
         QList<double> incassi(31, 0), margini(31, 0);
         while (giorni.next()) {
