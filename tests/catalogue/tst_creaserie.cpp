@@ -172,7 +172,7 @@ private slots:
             QVERIFY(q.value(14).isNull());
             QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Operazioni WHERE Codice = ? AND "
                                           "Tipo = 'Carico' AND Data = '2026-12-15' AND Importo = "
-                                          "150000 AND Modello = 'Polo piquet'"),
+                                          "150000 AND Modello = 'Polo piquet' AND Costo = 150000"),
                            {q.value(0)}),
                      2);
         }
