@@ -30,7 +30,7 @@ QString testo(const QVariant& v) {
 
 Modello modello(const Connessione& c, qint64 origine) {
     Motore::Passo q(c,
-                    QStringLiteral("SELECT prodotto, coalesce(nullif(fornitore, ''), 0), prezzo, "
+                    QStringLiteral("SELECT prodotto, coalesce(fornitore, 0), prezzo, "
                                    "prezzoacquisto, numerodimarticolo, colore FROM Prodotti "
                                    "WHERE codice = ?"),
                     {origine});
@@ -56,8 +56,8 @@ QList<Esistente> giaInArchivio(const Connessione& c, qint64 origine, const QList
     QList<Esistente> trovati;
     Motore::Passo q(c,
                     QStringLiteral("SELECT codice, numerodimarticolo, colore FROM Prodotti WHERE "
-                                   "coalesce(nullif(fornitore, ''), 0) = ? AND "
-                                   "trim(coalesce(prodotto, '')) = trim(?) COLLATE minuscole "
+                                   "coalesce(fornitore, 0) = ? AND "
+                                   "minuscole(trim(coalesce(prodotto, ''))) = minuscole(trim(?)) "
                                    "ORDER BY codice"),
                     {o.fornitore, o.prodotto});
     while (q.avanti()) {
@@ -96,14 +96,14 @@ QList<qint64> crea(const Connessione& c, qint64 origine, const QList<Cella>& cel
     for (const Cella& cella : celle) {
         // The stored values of the product the run starts from, as they are: what the card's
         // memory would paste, with the cell's own size and colour.
-        QSqlQuery q = c.esegui(
+        c.esegui(
             QStringLiteral("INSERT INTO Prodotti (note, categoria, annomagazzino, prezzoacquisto, "
                            "prezzo, prodotto, destinazione, marca, fornitore, stagione, colore, "
                            "numerodimarticolo, pezzi) SELECT note, categoria, annomagazzino, "
                            "prezzoacquisto, prezzo, prodotto, destinazione, marca, fornitore, "
                            "stagione, ?, ?, 0 FROM Prodotti WHERE codice = ?"),
             {cella.colore.trimmed(), cella.taglia.trimmed(), origine});
-        const qint64 codice = q.lastInsertId().toLongLong();
+        const qint64 codice = c.ultimaChiave();
         registraPezzi(t, codice, Pezzi{TipoMovimento::Carico, cella.pezzi, o.prezzoAcquisto});
         codici << codice;
     }

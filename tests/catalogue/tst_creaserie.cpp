@@ -358,10 +358,16 @@ private slots:
     // A failure half-way (the movement log refuses its fifth record) leaves no product and no
     // movement; once the fault is gone the same run is made whole.
     void guastoNonLasciaNulla() {
-        c->esegui(
-            QStringLiteral("CREATE TRIGGER guasto BEFORE INSERT ON Operazioni WHEN (SELECT "
-                           "count(*) FROM Operazioni) >= 4 BEGIN SELECT RAISE(ABORT, 'disco "
-                           "guasto'); END"));
+        if (c->suServer())
+            c->comando(QStringLiteral(
+                "CREATE FUNCTION guasto() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF (SELECT "
+                "count(*) FROM \"Operazioni\") >= 4 THEN RAISE EXCEPTION 'disco guasto'; END "
+                "IF; RETURN NEW; END$$; CREATE TRIGGER guasto BEFORE INSERT ON \"Operazioni\" "
+                "FOR EACH ROW EXECUTE FUNCTION guasto()"));
+        else
+            c->esegui(QStringLiteral(
+                "CREATE TRIGGER guasto BEFORE INSERT ON Operazioni WHEN (SELECT count(*) FROM "
+                "Operazioni) >= 4 BEGIN SELECT RAISE(ABORT, 'disco guasto'); END"));
         Chiavi* scheda = apri();
         Fixture::dialoghi().answerMessage(MsgResult::Ok);
         Fixture::dialoghi().answerMessage(MsgResult::No);
@@ -371,16 +377,24 @@ private slots:
             pulsante(d, "ApplicaATutte")->click();
             pulsante(d, "CreaProdotti")->click();
             QCOMPARE(Fixture::dialoghi().asked().last().icon, MsgIcon::Error);
-            QVERIFY(Fixture::dialoghi().lastText().contains(QStringLiteral("disco guasto")));
+            // The server's own wording of a failure stays out of the message.
+            if (!c->suServer())
+                QVERIFY(Fixture::dialoghi().lastText().contains(QStringLiteral("disco guasto")));
             QVERIFY(d->isVisible());
             QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Prodotti")), 1);
             QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Operazioni")), 0);
-            c->esegui(QStringLiteral("DROP TRIGGER guasto"));
+            c->comando(c->suServer() ? QStringLiteral("DROP TRIGGER guasto ON \"Operazioni\"; "
+                                                      "DROP FUNCTION guasto()")
+                                     : QStringLiteral("DROP TRIGGER guasto"));
             pulsante(d, "CreaProdotti")->click();
         });
         QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Prodotti")), 4);
         QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Operazioni")), 6);
-        QCOMPARE(casella(scheda, "codice")->text(), QStringLiteral("00002"));
+        // The first new product (a server's counter does not give back the numbers of the
+        // products rolled back).
+        QCOMPARE(casella(scheda, "codice")->text(),
+                 Formato::codice(conta(QStringLiteral("SELECT min(codice) FROM Prodotti WHERE "
+                                                      "codice > 1"))));
     }
 
     // "Aggiungi" set: asked first, as for a new card; No makes nothing. One product and one
